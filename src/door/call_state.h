@@ -1,0 +1,40 @@
+// The state of one call: who the caller is, how the door talks to them, where its files are.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/caller_io.h"
+
+namespace nelk {
+
+/// The program's name and version as the caller sees it.
+inline constexpr std::string_view kProgramName = "NELK v5.0";
+/// Sent before every prompt in ANSI mode: back to the line's start, line cleared.
+inline constexpr std::string_view kAnsiPromptStart = "\r\x1b[K";
+
+/// The state of one call, filled by start-up and changed afterwards only by
+/// the commands that own each field.
+struct CallState {
+  int port = kLocalPort;          // the caller's line; 255 is local mode
+  std::string displayMode;        // "ANS", "ASC", or empty while not settled
+  std::string userName;
+  int screenLength = 24;
+  double timeLeft = 0;            // seconds; 0 is no limit
+  bool initDriver = false;
+  std::string indexDirectory;     // ends in a backslash; empty is the current directory
+  std::string indexPath = "BASE.FIL";
+  std::string promptStart = std::string(kAnsiPromptStart);
+  std::string homeDrive;          // "X:"
+  std::optional<std::string> homeDirectory;  // set only when NELK names a home
+  std::string setLetter;
+  bool showMenu = true;
+  std::string nameLine = std::string(kProgramName) + "\n\r";
+  std::array<std::string, 2> notice = {
+      "Text database door for bulletin-board systems",
+      "Search, list and read the items of this board's library"};
+};
+
+}  // namespace nelk

@@ -1,0 +1,33 @@
+// The door's log NELK.LOG: one dated line per event.
+#include "door/log.h"
+
+#include <cstdio>
+
+#include "platform/host_error.h"
+#include "platform/host_file.h"
+
+namespace nelk {
+
+std::string FormatLogLine(const std::tm& when, std::string_view text) {
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d / %02d:%02d:%02d ", when.tm_mon + 1,
+                when.tm_mday, when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
+  std::string line = stamp;
+  line.append(text);
+  line.append("\r\n");
+  return line;
+}
+
+void WriteLog(Call& call, std::string_view text) {
+  try {
+    AppendToFile(call.drives, "NELK.LOG", FormatLogLine(call.io.clock->LocalNow(), text));
+  } catch (const HostError& error) {
+    // Not through the error handling, which itself logs: say it once and go on.
+    if (!call.logWarningShown) {
+      call.logWarningShown = true;
+      LocalPrint(call.io, std::string("Cannot write NELK.LOG: ") + error.what());
+    }
+  }
+}
+
+}  // namespace nelk

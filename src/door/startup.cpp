@@ -1,0 +1,146 @@
+// Start-up: the command line and NELK turned into the call, the line opened, the driver checked.
+#include "door/startup.h"
+
+#include <string>
+
+#include "door/exit_door.h"
+#include "door/log.h"
+#include "door/pause.h"
+#include "door/watchdog.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+constexpr std::string_view kHelpLines[] = {
+    "-ANSI or -ANS or -1    Select ANSI screenmode",
+    "-ASCII or -ASC or -0   Select ASCII screenmode",
+    "-B<directory>          Searchpath file BASE.FIL",
+    "-I                     Initiate fossildriver",
+    "-K                     Keyboard (local) mode",
+    "-L                     Set length of screen (10-99)",
+    "-N<name>               Username",
+    "-P<port#>              Select communication port",
+    "-T or -R               Maximum logon time",
+};
+
+// The port the switches leave the call on. A help switch ends the door before
+// anything else happens, so its screen goes to the console of local mode.
+int PortOfSwitches(const std::vector<Switch>& switches) {
+  int port = kLocalPort;
+  for (const Switch& s : switches) {
+    if (s.kind == SwitchKind::kHelp) return kLocalPort;
+    if (s.kind == SwitchKind::kPort) port = static_cast<int>(s.number);
+  }
+  return port;
+}
+
+void OpenLineAndConsole(Call& call, const DoorHost& host, int port) {
+  if (port != kLocalPort) {
+    call.line = host.openLine(port);
+    call.console = host.openSysopConsole(call.line->PollFd());
+  } else {
+    call.console = host.openLocalConsole();
+  }
+  call.io.line = call.line.get();
+  call.io.console = call.console.get();
+  call.io.clock = host.clock;
+  call.io.afterOperation = [&call] { Checkpoint(call); };
+}
+
+void SetDisplayMode(CallState& state, std::string_view mode) {
+  state.displayMode = mode;
+  state.promptStart = mode == "ANS" ? std::string(kAnsiPromptStart) : std::string(kLineEnd);
+}
+
+void SetIndexDirectory(CallState& state, const std::string& argument) {
+  std::string directory = TrimLeft(argument);
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  state.indexDirectory = directory;
+  state.indexPath = directory + "BASE.FIL";
+}
+
+void CommandError(Call& call, const std::string& text) {
+  const std::string message = "Command error: -" + text;
+  LocalPrint(call.io, message);
+  WriteLog(call, message);
+}
+
+void ApplySwitch(Call& call, const Switch& s) {
+  CallState& state = call.state;
+  switch (s.kind) {
+    case SwitchKind::kAnsi: SetDisplayMode(state, "ANS"); break;
+    case SwitchKind::kAscii: SetDisplayMode(state, "ASC"); break;
+    case SwitchKind::kModeError:
+      LocalPrint(call.io, "Command error -Axxxx");
+      WriteLog(call, "ANSI/ASCII command error -Axxxx ( -" + s.text + ")");
+      break;
+    case SwitchKind::kIndexDirectory: SetIndexDirectory(state, s.argument); break;
+    case SwitchKind::kHelp:
+      ShowHelpScreen(call.io);
+      ExitDoor(call);
+    case SwitchKind::kInitDriver: state.initDriver = true; break;
+    case SwitchKind::kLocalMode: LocalPrint(call.io, "Local mode"); break;
+    case SwitchKind::kScreenLength:
+      state.screenLength = s.number < 10 ? 24 : static_cast<int>(s.number);
+      break;
+    case SwitchKind::kUserName: state.userName = s.argument; break;
+    case SwitchKind::kPort: state.port = static_cast<int>(s.number); break;
+    case SwitchKind::kTimeLimit: state.timeLeft = s.number; break;
+    case SwitchKind::kCommandError: CommandError(call, s.text); break;
+  }
+}
+
+// With -I the line must answer the driver's revision; otherwise the door says
+// so, sounds a tone and ends after a pause (whose tick may end it first).
+void CheckDriver(Call& call) {
+  if (InitDriver(call.io) == kDriverRevision) return;
+  LocalPrint(call.io, "NO FOSSIL DRIVER FOUND");
+  WriteLog(call, "Program aborted: NO FOSSIL DRIVER FOUND");
+  LocalTone(call.io);
+  Pause(call, 3);
+  ExitDoor(call, kExitFatal);
+}
+
+}  // namespace
+
+void ShowHelpScreen(CallerIo& io) {
+  LocalPrint(io, kSpacer);
+  LocalPrint(io, "Switches:" + std::string(kLineEnd));
+  for (const std::string_view line : kHelpLines) LocalPrint(io, line);
+  LocalPrint(io, kSpacer);
+}
+
+void EnterHomeDirectory(Call& call, const char* nelkValue) {
+  if (nelkValue == nullptr || *nelkValue == '\0') return;
+  CallState& state = call.state;
+  state.homeDirectory = TrimRight(GetCurrentDir(call.drives));
+  state.homeDrive = "X:";
+  GetDrive(call.drives, state.homeDrive);
+  std::string value = nelkValue;
+  if (value.size() >= 3 && value[2] == '\\') {
+    SelectDrive(call.drives, value);
+    value.erase(0, 2);
+  }
+  ChangeDir(call.drives, value);  // a failed change leaves the door where it is
+}
+
+void ApplySwitches(Call& call, const std::vector<Switch>& switches) {
+  for (const Switch& s : switches) ApplySwitch(call, s);
+}
+
+void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
+             const char* nelkValue) {
+  const std::vector<Switch> switches = ReadSwitches(commandLine);
+  OpenLineAndConsole(call, host, PortOfSwitches(switches));
+  ClearLocalScreen(call.io);
+  EnterHomeDirectory(call, nelkValue);
+  ApplySwitches(call, switches);
+  call.io.port = call.state.port;
+  if (call.state.port == kLocalPort) return;
+  StartWatchdog(call);
+  if (call.state.initDriver) CheckDriver(call);
+  SetFlowControl(call.io, true);
+}
+
+}  // namespace nelk

@@ -1,0 +1,81 @@
+// The door's command-line switches, read as the door reads them.
+#include "door/switches.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+bool FitsSigned16(double value) {
+  return value >= std::numeric_limits<int16_t>::min() &&
+         value <= std::numeric_limits<int16_t>::max();
+}
+
+Switch DisplayModeSwitch(const std::string& text) {
+  if (text == "ANS" || text == "ANSI" || text == "1") return {SwitchKind::kAnsi, text, "", 0};
+  if (text == "ASC" || text == "ASCII" || text == "0") return {SwitchKind::kAscii, text, "", 0};
+  return {SwitchKind::kModeError, text, "", 0};
+}
+
+// A -L or -P number; one that does not fit 16 bits is refused as a command
+// error rather than wrapped round to some other port or length.
+Switch WholeNumberSwitch(SwitchKind kind, const std::string& text, const std::string& argument) {
+  const double number = RoundHalfEven(ReadNumber(argument));
+  if (!FitsSigned16(number)) return {SwitchKind::kCommandError, text, argument, 0};
+  return {kind, text, argument, number};
+}
+
+Switch Classify(const std::string& text) {
+  if (text.empty()) return {SwitchKind::kCommandError, text, "", 0};  // a field of blanks
+  const std::string argument = text.substr(1);
+  switch (text[0]) {
+    case 'A':
+    case '0':
+    case '1':
+      if (text[0] == 'A' || text.size() == 1) return DisplayModeSwitch(text);
+      break;
+    case 'B': return {SwitchKind::kIndexDirectory, text, argument, 0};
+    case 'H':
+    case '?': return {SwitchKind::kHelp, text, argument, 0};
+    case 'I': return {SwitchKind::kInitDriver, text, argument, 0};
+    case 'K': return {SwitchKind::kLocalMode, text, argument, 0};
+    case 'L': return WholeNumberSwitch(SwitchKind::kScreenLength, text, argument);
+    case 'N': return {SwitchKind::kUserName, text, argument, 0};
+    case 'P': return WholeNumberSwitch(SwitchKind::kPort, text, argument);
+    case 'T':
+    case 'R': return {SwitchKind::kTimeLimit, text, argument, ReadNumber(argument) * 60.0};
+    default: break;
+  }
+  return {SwitchKind::kCommandError, text, argument, 0};
+}
+
+}  // namespace
+
+std::vector<Switch> ReadSwitches(std::string_view commandLine) {
+  std::string rest = TrimLeft(ToUpper(commandLine));
+  if (!rest.empty()) rest.erase(0, 1);
+  rest += ' ';
+  std::vector<Switch> switches;
+  while (!rest.empty()) {
+    const std::string field = rest.substr(0, rest.find('-'));
+    rest = TrimLeft(std::string_view(rest).substr(field.size()));
+    if (!rest.empty()) rest.erase(0, 1);
+    if (field.size() <= 1) continue;
+    switches.push_back(Classify(TrimRight(field)));
+  }
+  return switches;
+}
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+}  // namespace nelk

@@ -1,0 +1,99 @@
+// The watchdog: once a second between the door's steps, it watches carrier and time.
+#include "door/watchdog.h"
+
+#include <csignal>
+#include <string>
+
+#include "door/exit_door.h"
+#include "door/log.h"
+#include "platform/signals.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+constexpr std::string_view kCarrierDropped = "-- CARRIER DROPPED --";
+constexpr std::string_view kLocalConsoleClosed = "-- LOCAL CONSOLE CLOSED --";
+
+// Marks a tick as running for as long as it lives, also when the tick ends the door.
+class InsideTick {
+ public:
+  explicit InsideTick(Watchdog& watchdog) : watchdog_(watchdog) { watchdog_.inside = true; }
+  ~InsideTick() { watchdog_.inside = false; }
+  InsideTick(const InsideTick&) = delete;
+  InsideTick& operator=(const InsideTick&) = delete;
+
+ private:
+  Watchdog& watchdog_;
+};
+
+}  // namespace
+
+void CarrierLost(Call& call) {
+  // The call is ending: no tick may start from the operations below.
+  call.watchdog.inside = true;
+  LocalPrint(call.io, "\f" + std::string(kCarrierDropped) + std::string(kLineEnd));
+  WriteLog(call, kCarrierDropped);
+  DeinitDriver(call.io);
+  ExitDoor(call);
+}
+
+namespace {
+
+std::string SignalName(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "signal " + std::to_string(sig);
+  }
+}
+
+}  // namespace
+
+void StartWatchdog(Call& call) {
+  call.watchdog.running = true;
+  call.watchdog.nextTick = call.io.clock->Monotonic() + 1.0;
+}
+
+bool TickDue(Call& call) {
+  const Watchdog& watchdog = call.watchdog;
+  return watchdog.running && !watchdog.inside &&
+         call.io.clock->Monotonic() >= watchdog.nextTick;
+}
+
+void CheckSignal(Call& call) {
+  const int sig = TakeSignal();
+  if (sig == 0) return;
+  if (sig == SIGHUP && call.state.port != kLocalPort) CarrierLost(call);
+  call.watchdog.inside = true;  // the call is ending: no tick from here on
+  if (sig == SIGHUP) {
+    WriteLog(call, kLocalConsoleClosed);
+    ExitDoor(call);
+  }
+  WriteLog(call, "-- ENDED BY " + SignalName(sig) + " --");
+  ExitDoor(call, kExitNormal, sig);
+}
+
+void CheckEnds(Call& call) {
+  CheckSignal(call);
+  if (call.state.port == kLocalPort && call.console->Closed()) {
+    call.watchdog.inside = true;
+    WriteLog(call, kLocalConsoleClosed);
+    ExitDoor(call);
+  }
+}
+
+void Checkpoint(Call& call) {
+  if (call.watchdog.inside) return;
+  CheckSignal(call);
+  if (TickDue(call)) WatchdogTick(call);
+}
+
+void WatchdogTick(Call& call) {
+  const InsideTick inside(call.watchdog);
+  call.watchdog.nextTick += 1.0;
+  if (CarrierDetect(call.io) == 0) CarrierLost(call);
+  call.state.timeLeft -= 1;
+}
+
+}  // namespace nelk

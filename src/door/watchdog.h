@@ -1,0 +1,36 @@
+// The watchdog: once a second between the door's steps, it watches carrier and time.
+#pragma once
+
+#include "door/call.h"
+
+namespace nelk {
+
+/// Starts the one-second watchdog; its first tick falls due a second from now.
+void StartWatchdog(Call& call);
+
+/// True when the watchdog runs, is not inside a tick, and its tick is due.
+bool TickDue(Call& call);
+
+/// The door's chance between two steps (every caller operation ends with it):
+/// acts on a signal and runs the watchdog's tick when it is due. May end the
+/// door.
+void Checkpoint(Call& call);
+
+/// Acts on a recorded signal: SIGHUP is a hang-up (with a caller on a line
+/// the call ends as a lost carrier), SIGINT and SIGTERM end the call. May end
+/// the door.
+void CheckSignal(Call& call);
+
+/// CheckSignal, and in local mode the end of the local keyboard, which ends
+/// the call. Made at every wait. May end the door.
+void CheckEnds(Call& call);
+
+/// Ends the call of a caller who is gone: the local screen and the log are
+/// told, the line is let go, the door ends.
+[[noreturn]] void CarrierLost(Call& call);
+
+/// One tick: the carrier test (a lost caller ends the door) and the count of
+/// the time left.
+void WatchdogTick(Call& call);
+
+}  // namespace nelk

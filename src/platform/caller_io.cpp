@@ -1,0 +1,140 @@
+// The caller operations: text to the caller and the local screen, keys, carrier, driver.
+#include "platform/caller_io.h"
+
+#include <array>
+#include <string>
+
+#include "platform/signals.h"
+
+namespace nelk {
+namespace {
+
+constexpr char kFormFeed = 12;
+constexpr char kBell = 7;
+constexpr std::string_view kLocalClearScreen = "\x1b[2J";
+
+// The text as the local screen shows it: a form feed becomes ESC "[2J".
+void ShowLocally(CallerIo& io, std::string_view text) {
+  size_t start = 0;
+  for (size_t ff = text.find(kFormFeed); ff != std::string_view::npos;
+       ff = text.find(kFormFeed, start)) {
+    io.console->Write(text.substr(start, ff - start));
+    io.console->Write(kLocalClearScreen);
+    start = ff + 1;
+  }
+  io.console->Write(text.substr(start));
+}
+
+void Done(CallerIo& io) {
+  if (io.afterOperation) io.afterOperation();
+}
+
+bool HasLine(const CallerIo& io) { return io.port != kLocalPort && io.line != nullptr; }
+
+int NextKey(CallerIo& io) {
+  int key = io.console->ReadKey();
+  if (key < 0 && HasLine(io)) key = io.line->Receive();
+  return key < 0 ? 0 : key;
+}
+
+}  // namespace
+
+void SendText(CallerIo& io, std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) != 255) bytes.push_back(c);
+  }
+  size_t shown = bytes.size();
+  if (io.port != kLocalPort) shown = io.line ? io.line->Send(bytes) : 0;
+  ShowLocally(io, std::string_view(bytes).substr(0, shown));
+  Done(io);
+}
+
+void LocalPrint(CallerIo& io, std::string_view text) {
+  ShowLocally(io, text);
+  io.console->Write(!text.empty() && text.back() == kBell ? "\r" : "\r\n");
+  Done(io);
+}
+
+int ReadKeyEcho(CallerIo& io) {
+  const int key = NextKey(io);
+  if (key >= 32 && key <= 127) {
+    const char echo = static_cast<char>(key);
+    if (HasLine(io)) io.line->Send(std::string_view(&echo, 1));
+    io.console->Write(std::string_view(&echo, 1));
+  }
+  Done(io);
+  return key;
+}
+
+int ReadKey(CallerIo& io) {
+  const int key = NextKey(io);
+  Done(io);
+  return key;
+}
+
+int CarrierDetect(CallerIo& io) {
+  const int carrier = io.line != nullptr && io.line->Carrier() ? 1 : 0;
+  Done(io);
+  return carrier;
+}
+
+int CheckBreak(CallerIo& io) {
+  int seen = 0;
+  if (HasLine(io) && io.line->TakeBreak()) {
+    io.line->PurgeOutput();
+    seen = 1;
+  }
+  Done(io);
+  return seen;
+}
+
+int InitDriver(CallerIo& io) {
+  const int revision = HasLine(io) ? io.line->InitDriver() : 0;
+  Done(io);
+  return revision;
+}
+
+void DeinitDriver(CallerIo& io) {
+  if (HasLine(io)) io.line->DeinitDriver();
+  Done(io);
+}
+
+void SetFlowControl(CallerIo& io, bool on) {
+  if (HasLine(io)) io.line->SetFlowControl(on);
+  Done(io);
+}
+
+void PurgeInput(CallerIo& io) {
+  if (HasLine(io)) io.line->PurgeInput();
+  Done(io);
+}
+
+void FlushKeyboard(CallerIo& io) {
+  io.console->FlushKeys();
+  Done(io);
+}
+
+void ClearLocalScreen(CallerIo& io) { io.console->Write("\x1b[2J\x1b[H\x1b[?25h"); }
+
+void PlaceLocalCursor(CallerIo& io, int row, int column) {
+  io.console->Write("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void LocalTone(CallerIo& io) { io.console->Write("\a"); }
+
+void FlushOutput(CallerIo& io) {
+  if (io.line != nullptr) io.line->Flush();
+  io.console->Flush();
+}
+
+void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
+  FlushOutput(io);
+  const int lineFd =
+      sources == WaitOn::LineAndConsole && io.line != nullptr ? io.line->PollFd() : -1;
+  const std::array<int, 3> fds = {lineFd, io.console->PollFd(), SignalWakeFd()};
+  io.clock->Wait(fds, timeoutSeconds);
+}
+
+}  // namespace nelk

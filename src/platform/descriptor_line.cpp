@@ -1,0 +1,244 @@
+// A caller's line on open descriptors: input pumped without waiting, output queued, carrier watched.
+#include "platform/descriptor_line.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <limits>
+
+namespace nelk {
+namespace {
+
+constexpr char kBreakC = 3;   // ^C
+constexpr char kBreakK = 11;  // ^K
+constexpr char kXon = 17;     // ^Q
+constexpr char kXoff = 19;    // ^S
+constexpr size_t kInputLimit = 64 * 1024;  // received and unread; beyond it input stays in the kernel
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kWriteChunk = 64 * 1024;
+constexpr double kWaitSliceSeconds = 1.0;
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool TryAgain(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+bool DcdUp(int fd) {
+  int bits = 0;
+  return ioctl(fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CAR) != 0;
+}
+
+}  // namespace
+
+DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
+    : readFd_(readFd),
+      writeFd_(writeFd),
+      kind_(ClassifyDescriptor(readFd)),
+      writeToSocket_(IsSocket(writeFd)),
+      timeouts_(timeouts),
+      raw_(readFd),
+      readNonBlocking_(readFd),
+      writeNonBlocking_(writeFd) {}
+
+DescriptorLine::~DescriptorLine() {
+  if (Usable()) Drain({timeouts_.closeSeconds, timeouts_.closeSeconds, true});
+}
+
+size_t DescriptorLine::Send(std::string_view bytes) {
+  if (!Usable()) return 0;
+  if (kind_ == LineKind::kTelnet) {
+    AppendTelnetData(output_, bytes);
+  } else {
+    output_.append(bytes);
+  }
+  if (held_ && output_.size() > kHeldOutputLimit) {
+    Drain({timeouts_.stallSeconds, kForever, true});
+  } else if (output_.size() > kSendFlushThreshold) {
+    Drain({timeouts_.stallSeconds, kForever, false});
+  }
+  return Usable() ? bytes.size() : 0;
+}
+
+bool DescriptorLine::Flush() {
+  if (!Usable()) return false;
+  return Drain({timeouts_.stallSeconds, kForever, false});
+}
+
+bool DescriptorLine::ByteWaiting() {
+  if (!Usable()) return false;
+  Pump();
+  return inputRead_ < input_.size();
+}
+
+int DescriptorLine::Receive() {
+  if (!ByteWaiting()) return -1;
+  const auto byte = static_cast<unsigned char>(input_[inputRead_++]);
+  if (inputRead_ == input_.size()) {
+    input_.clear();
+    inputRead_ = 0;
+  }
+  return byte;
+}
+
+bool DescriptorLine::Carrier() {
+  if (!Usable()) return false;
+  Pump();
+  if (kind_ == LineKind::kSerialPort && Usable() && !DcdUp(readFd_)) MarkLost();
+  return Usable();
+}
+
+bool DescriptorLine::TakeBreak() {
+  if (Usable()) Pump();
+  const bool seen = breakSeen_;
+  breakSeen_ = false;
+  return seen;
+}
+
+void DescriptorLine::PurgeInput() {
+  if (Usable()) Pump();
+  input_.clear();
+  inputRead_ = 0;
+  breakSeen_ = false;
+  if (Terminal()) tcflush(readFd_, TCIFLUSH);
+}
+
+void DescriptorLine::PurgeOutput() {
+  output_.clear();
+  if (isatty(writeFd_)) tcflush(writeFd_, TCOFLUSH);
+}
+
+int DescriptorLine::InitDriver() {
+  closed_ = false;
+  return kDriverRevision;
+}
+
+void DescriptorLine::DeinitDriver() {
+  if (Usable()) Drain({timeouts_.closeSeconds, timeouts_.closeSeconds, true});
+  output_.clear();
+  closed_ = true;
+}
+
+void DescriptorLine::SetFlowControl(bool on) {
+  if (!Terminal()) {
+    lineFlow_ = on;
+    if (!on) held_ = false;
+    return;
+  }
+  // The terminal driver holds and releases its own output.
+  termios& settings = raw_.settings();
+  settings.c_iflag = on ? (settings.c_iflag | IXON) : (settings.c_iflag & ~tcflag_t{IXON});
+  if (kind_ == LineKind::kSerialPort) {
+    settings.c_cflag =
+        on ? (settings.c_cflag | CRTSCTS) : (settings.c_cflag & ~tcflag_t{CRTSCTS});
+  }
+  raw_.Apply();
+}
+
+int DescriptorLine::PollFd() const { return Usable() ? readFd_ : -1; }
+
+void DescriptorLine::Pump() {
+  std::array<char, kReadChunk> buffer{};
+  while (!lost_ && input_.size() - inputRead_ < kInputLimit) {
+    const ssize_t n = read(readFd_, buffer.data(), buffer.size());
+    if (n > 0) {
+      Accept(std::string_view(buffer.data(), static_cast<size_t>(n)));
+      continue;  // until EAGAIN, so that a hang-up right behind the data is seen now
+    }
+    // End of input is a hang-up on every kind of line: a pipe or socket
+    // closed, a terminal whose other end went away.
+    if (n < 0 && TryAgain(errno)) return;
+    MarkLost();
+  }
+}
+
+void DescriptorLine::Accept(std::string_view raw) {
+  const std::string data =
+      kind_ == LineKind::kTelnet ? telnet_.Feed(raw) : std::string(raw);
+  for (const char c : data) {
+    if (!enter_.Keep(c)) continue;
+    if (lineFlow_ && (c == kXoff || c == kXon)) {
+      held_ = c == kXoff;
+      continue;
+    }
+    if (c == kBreakC || c == kBreakK) breakSeen_ = true;
+    input_.push_back(c);
+  }
+}
+
+bool DescriptorLine::Drain(const DrainBounds& bounds) {
+  const double start = Now();
+  double lastProgress = start;
+  while (!output_.empty() && !lost_) {
+    if (lineFlow_) Pump();  // a ^S or ^Q that arrived meanwhile
+    if (lost_) break;
+    if (held_ && !bounds.waitWhileHeld) return true;
+    if (!held_) {
+      const WriteOutcome outcome = WriteSome();
+      if (outcome == WriteOutcome::kFailed) {
+        MarkLost();
+        break;
+      }
+      if (outcome == WriteOutcome::kWrote) {
+        lastProgress = Now();
+        continue;
+      }
+    }
+    const double now = Now();
+    const double left = std::min(bounds.stallSeconds - (now - lastProgress),
+                                 bounds.totalSeconds - (now - start));
+    if (left <= 0) {
+      MarkLost();
+      break;
+    }
+    WaitForRoomOrInput(std::min(left, kWaitSliceSeconds), !held_);
+  }
+  return !lost_;
+}
+
+DescriptorLine::WriteOutcome DescriptorLine::WriteSome() {
+  const size_t size = std::min(output_.size(), kWriteChunk);
+  const ssize_t n = writeToSocket_ ? send(writeFd_, output_.data(), size, MSG_NOSIGNAL)
+                                   : write(writeFd_, output_.data(), size);
+  if (n > 0) {
+    output_.erase(0, static_cast<size_t>(n));
+    return WriteOutcome::kWrote;
+  }
+  // EPIPE, ECONNRESET, EIO and the rest: the caller is gone.
+  return n < 0 && TryAgain(errno) ? WriteOutcome::kNoRoom : WriteOutcome::kFailed;
+}
+
+void DescriptorLine::WaitForRoomOrInput(double seconds, bool wantRoom) {
+  // Input is watched too, so that a hang-up or a ^Q ends the wait; not when
+  // the input queue is full, or a pending byte would make the wait spin.
+  const bool wantInput = input_.size() - inputRead_ < kInputLimit;
+  std::array<pollfd, 2> fds{};
+  nfds_t count = 0;
+  if (wantRoom) fds[count++] = {writeFd_, POLLOUT, 0};
+  if (wantInput) fds[count++] = {readFd_, POLLIN, 0};
+  const int ms = static_cast<int>(seconds * 1000.0) + 1;
+  if (count == 0) {
+    poll(nullptr, 0, ms);
+    return;
+  }
+  if (poll(fds.data(), count, ms) <= 0) return;
+  const pollfd& in = fds[count - 1];
+  if (wantInput && in.revents != 0) Pump();
+}
+
+void DescriptorLine::MarkLost() {
+  lost_ = true;
+  held_ = false;
+  output_.clear();
+}
+
+}  // namespace nelk

@@ -1,0 +1,102 @@
+// A caller's line on open descriptors: input pumped without waiting, output queued, carrier watched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/enter_filter.h"
+#include "platform/line.h"
+#include "platform/line_kind.h"
+#include "platform/non_blocking.h"
+#include "platform/telnet_filter.h"
+#include "platform/terminal_mode.h"
+
+namespace nelk {
+
+/// A line that accepts no byte at all for this long is lost: a caller who
+/// stopped reading must not hang the node.
+inline constexpr double kStallLimitSeconds = 60.0;
+/// The bound on the last flush when the line is given up or destroyed.
+inline constexpr double kCloseFlushSeconds = 3.0;
+/// Send writes the queue out itself once it holds more than this.
+inline constexpr size_t kSendFlushThreshold = 16 * 1024;
+/// Output held by ^S may grow to this before Send waits for ^Q.
+inline constexpr size_t kHeldOutputLimit = 1024 * 1024;
+
+/// How long the line waits before it counts as lost; tests shorten them.
+struct LineTimeouts {
+  double stallSeconds = kStallLimitSeconds;
+  double closeSeconds = kCloseFlushSeconds;
+};
+
+/// The line on a pair of open descriptors (usually one descriptor twice).
+/// Nothing ever blocks: the descriptors are made non-blocking for the life of
+/// the line, and the read descriptor's terminal, if it is one, is in raw mode;
+/// both are put back on destruction. The descriptors are never closed.
+/// End of input, a read or write error, a stall beyond the limit or (on a
+/// serial port) a dropped DCD is a lost carrier, for good.
+class DescriptorLine final : public Line {
+ public:
+  DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts = {});
+  ~DescriptorLine() override;
+  DescriptorLine(const DescriptorLine&) = delete;
+  DescriptorLine& operator=(const DescriptorLine&) = delete;
+
+  size_t Send(std::string_view bytes) override;
+  bool Flush() override;
+  bool ByteWaiting() override;
+  int Receive() override;
+  bool Carrier() override;
+  bool TakeBreak() override;
+  void PurgeInput() override;
+  void PurgeOutput() override;
+  int InitDriver() override;
+  void DeinitDriver() override;
+  void SetFlowControl(bool on) override;
+  int PollFd() const override;
+
+ private:
+  /// Bounds of one drain of the output queue.
+  struct DrainBounds {
+    double stallSeconds;   // no byte accepted for this long: lost
+    double totalSeconds;   // the whole drain gives up after this: lost
+    bool waitWhileHeld;    // wait for ^Q instead of returning while held
+  };
+  enum class WriteOutcome { kWrote, kNoRoom, kFailed };
+
+  bool Usable() const { return !lost_ && !closed_; }
+  bool Terminal() const { return kind_ == LineKind::kSerialPort || kind_ == LineKind::kTerminal; }
+  /// Reads, without waiting, whatever is available into the input queue.
+  void Pump();
+  /// Passes received bytes through the filters into the input queue.
+  void Accept(std::string_view raw);
+  /// Writes the queue out within bounds; false when the line is lost.
+  bool Drain(const DrainBounds& bounds);
+  /// One write of the queue's head.
+  WriteOutcome WriteSome();
+  /// Waits up to seconds for room to write (when wanted) or for input.
+  void WaitForRoomOrInput(double seconds, bool wantRoom);
+  void MarkLost();
+
+  const int readFd_;
+  const int writeFd_;
+  const LineKind kind_;
+  const bool writeToSocket_;
+  const LineTimeouts timeouts_;
+  RawTerminal raw_;
+  NonBlocking readNonBlocking_;
+  NonBlocking writeNonBlocking_;
+  TelnetFilter telnet_;
+  EnterFilter enter_;
+  std::string input_;
+  size_t inputRead_ = 0;  // bytes of input_ already taken by Receive
+  std::string output_;
+  bool lost_ = false;
+  bool closed_ = false;       // DeinitDriver was called
+  bool lineFlow_ = false;     // XON/XOFF done here (not by a terminal driver)
+  bool held_ = false;         // ^S received, output waits for ^Q
+  bool breakSeen_ = false;
+};
+
+}  // namespace nelk

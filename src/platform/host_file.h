@@ -1,0 +1,48 @@
+// Files on the host, opened by DOS name, with failures as HostError.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/dos_files.h"
+
+namespace nelk {
+
+/// An open file for reading; closed by its destructor. A LineReader reads it
+/// through SourceOf<HostFile>.
+class HostFile {
+ public:
+  /// Opens an existing file for reading (case-insensitive lookup); throws
+  /// HostError (53 when it is missing, 75 for a directory, ...).
+  static HostFile OpenForRead(const DosDrives& drives, std::string_view dosName);
+
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+  ~HostFile();
+
+  /// Reads up to size bytes; 0 at the end. Throws HostError on failure.
+  size_t Read(char* buffer, size_t size);
+  /// Moves to a byte offset from the start. Throws HostError on failure.
+  void Seek(uint64_t offset);
+  /// The size of the file in bytes.
+  uint64_t Size() const;
+  /// The host path that was opened.
+  const std::string& path() const { return path_; }
+
+ private:
+  HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_ = -1;
+  std::string path_;
+};
+
+/// Appends bytes to a file in one write, creating it (in capitals) when
+/// missing; the file is opened and closed for this one write, so lines of
+/// several processes appending at once never interleave. Throws HostError.
+void AppendToFile(const DosDrives& drives, std::string_view dosName, std::string_view bytes);
+
+}  // namespace nelk

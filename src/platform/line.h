@@ -1,0 +1,49 @@
+// The caller's line: the byte transport under the door's caller operations.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace nelk {
+
+/// The driver revision a usable line answers at initialisation.
+inline constexpr int kDriverRevision = 5;
+
+/// One caller's line. Output is queued and written out by Flush (and when the
+/// queue grows large); input is read without waiting. The real lines are file
+/// descriptors (fd_line.h); tests use a scripted fake.
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  /// Queues bytes for the caller. Returns how many leading bytes were taken:
+  /// all of them while the line works, fewer once it has failed (a write that
+  /// failed, a lost carrier), after which the current text must stop.
+  virtual size_t Send(std::string_view bytes) = 0;
+  /// Writes out what is queued. False when the line has failed.
+  virtual bool Flush() = 0;
+  /// True when a received byte waits to be read.
+  virtual bool ByteWaiting() = 0;
+  /// The next received byte, or -1 when none waits. Never waits.
+  virtual int Receive() = 0;
+  /// True while the caller is connected.
+  virtual bool Carrier() = 0;
+  /// True when ^C or ^K arrived since the previous call (the bytes themselves
+  /// stay among the received ones).
+  virtual bool TakeBreak() = 0;
+  /// Throws away bytes received and not yet read, and a pending break.
+  virtual void PurgeInput() = 0;
+  /// Throws away output still queued for the caller.
+  virtual void PurgeOutput() = 0;
+  /// Initialises the line: kDriverRevision when it is usable, 0 when not.
+  virtual int InitDriver() = 0;
+  /// Ends the use of the line (the door calls it on carrier loss).
+  virtual void DeinitDriver() = 0;
+  /// XON/XOFF on transmit (and the hardware handshake on a serial port).
+  virtual void SetFlowControl(bool on) = 0;
+  /// The descriptor to wait on for input and hang-up, or -1.
+  virtual int PollFd() const = 0;
+};
+
+}  // namespace nelk

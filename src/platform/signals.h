@@ -1,0 +1,26 @@
+// Signals that end a call: SIGINT, SIGTERM and SIGHUP, seen between the door's steps.
+#pragma once
+
+#include <termios.h>
+
+namespace nelk {
+
+/// Installs the handlers: SIGPIPE is ignored (a write to a dropped caller
+/// fails instead), SIGINT, SIGTERM and SIGHUP are recorded and wake any wait.
+/// Fatal signals (SIGSEGV, SIGABRT, ...) restore the terminals registered with
+/// RegisterTerminalRestore before the process dies.
+void InstallSignalHandlers();
+
+/// The descriptor that becomes readable when a recorded signal arrives; wait on
+/// it beside the line and the console.
+int SignalWakeFd();
+
+/// The recorded signal (SIGINT, SIGTERM or SIGHUP) taken once, or 0.
+int TakeSignal();
+
+/// Remembers a terminal's settings so that a fatal signal can put them back;
+/// Forget when the terminal has been restored normally.
+void RegisterTerminalRestore(int fd, const termios& settings);
+void ForgetTerminalRestore(int fd);
+
+}  // namespace nelk

@@ -1,0 +1,75 @@
+// The telnet receive engine: the caller's data bytes out of a telnet stream, without I/O.
+#include "platform/telnet_filter.h"
+
+namespace nelk {
+namespace {
+
+constexpr unsigned char kIac = 255;
+constexpr unsigned char kDont = 254;
+constexpr unsigned char kWill = 251;
+constexpr unsigned char kSb = 250;
+constexpr unsigned char kSe = 240;
+
+}  // namespace
+
+std::string TelnetFilter::Feed(std::string_view raw) {
+  std::string data;
+  data.reserve(raw.size());
+  for (const char c : raw) {
+    if (Step(static_cast<unsigned char>(c))) data.push_back(c);
+  }
+  return data;
+}
+
+bool TelnetFilter::Step(unsigned char byte) {
+  switch (state_) {
+    case State::kData:
+      if (byte != kIac) return true;
+      state_ = State::kCommand;
+      return false;
+    case State::kCommand:
+      return Command(byte);
+    case State::kOption:
+      state_ = State::kData;
+      return false;
+    case State::kSub:
+      if (byte == kIac) state_ = State::kSubCommand;
+      return false;
+    case State::kSubCommand:
+      if (byte == kSe) {
+        state_ = State::kData;
+      } else if (byte == kIac) {
+        state_ = State::kSub;  // an escaped 255 inside the subnegotiation
+      } else {
+        // A command other than SE cuts the subnegotiation short; a caller that
+        // never closes it properly must not swallow the rest of the call.
+        Command(byte);
+      }
+      return false;
+  }
+  return false;
+}
+
+bool TelnetFilter::Command(unsigned char byte) {
+  if (byte == kIac) {
+    state_ = State::kData;
+    return true;
+  }
+  if (byte >= kWill && byte <= kDont) {
+    state_ = State::kOption;
+  } else if (byte == kSb) {
+    state_ = State::kSub;
+  } else {
+    state_ = State::kData;  // NOP, GA, AYT, a stray SE and the like
+  }
+  return false;
+}
+
+void AppendTelnetData(std::string& queue, std::string_view bytes) {
+  for (const char c : bytes) {
+    queue.push_back(c);
+    if (static_cast<unsigned char>(c) == kIac) queue.push_back(c);
+  }
+}
+
+}  // namespace nelk

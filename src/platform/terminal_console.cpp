@@ -1,0 +1,159 @@
+// The real local console: standard input and output, or the controlling terminal.
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/non_blocking.h"
+#include "platform/terminal_mode.h"
+
+namespace nelk {
+namespace {
+
+// Output waits this long at most for a screen that takes nothing (a stopped
+// pipe reader) before it is dropped: the sysop's screen never holds up a call.
+constexpr int kStallMs = 5000;
+constexpr size_t kFlushThreshold = 16 * 1024;
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// Closes a descriptor the console opened for itself, after everything that
+// still uses it (raw mode, flags) has been put back.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+
+ private:
+  int fd_;
+};
+
+class TerminalConsole final : public Console {
+ public:
+  // ownedFd >= 0 is closed with the console (the controlling terminal opened
+  // for it); standard input and output are never closed.
+  TerminalConsole(int inFd, int outFd, int ownedFd)
+      : owned_(ownedFd), inFd_(inFd), outFd_(outFd), rawIn_(inFd) {
+    if (outFd != inFd && isatty(outFd) && !SameTerminal(inFd, outFd)) rawOut_.emplace(outFd);
+  }
+  ~TerminalConsole() override {
+    Flush();
+  }
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void Write(std::string_view bytes) override {
+    if (outDead_) return;
+    out_.append(bytes);
+    if (out_.size() >= kFlushThreshold) Flush();
+  }
+
+  void Flush() override {
+    size_t done = 0;
+    while (done < out_.size() && !outDead_) {
+      const ssize_t n = write(outFd_, out_.data() + done, out_.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        pollfd p{outFd_, POLLOUT, 0};
+        if (poll(&p, 1, kStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) outDead_ = true;
+      } else {
+        outDead_ = true;  // a hung-up terminal or a closed pipe: drop the screen
+      }
+    }
+    out_.clear();
+  }
+
+  bool KeyWaiting() override {
+    Pump();
+    return keyPos_ < keys_.size();
+  }
+
+  int ReadKey() override {
+    Pump();
+    if (keyPos_ >= keys_.size()) return -1;
+    const auto key = static_cast<unsigned char>(keys_[keyPos_++]);
+    if (keyPos_ == keys_.size()) keys_.clear(), keyPos_ = 0;
+    return key;
+  }
+
+  void FlushKeys() override {
+    Pump();
+    keys_.clear();
+    keyPos_ = 0;
+  }
+
+  bool Closed() override {
+    Pump();
+    return inClosed_ && keyPos_ >= keys_.size();
+  }
+
+  int PollFd() const override { return inClosed_ ? -1 : inFd_; }
+
+ private:
+  // Takes in the keys that wait, without waiting.
+  void Pump() {
+    while (!inClosed_) {
+      pollfd p{inFd_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return;
+      char buffer[256];
+      const ssize_t n = read(inFd_, buffer, sizeof buffer);
+      if (n > 0) {
+        keys_.append(buffer, static_cast<size_t>(n));
+      } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return;
+      } else {
+        inClosed_ = true;  // end of input or a hung-up terminal
+      }
+    }
+  }
+
+  OwnedFd owned_;
+  int inFd_;
+  int outFd_;
+  RawTerminal rawIn_;
+  std::optional<RawTerminal> rawOut_;
+  NonBlocking nonBlockingOut_{outFd_};
+  std::string out_;
+  std::string keys_;
+  size_t keyPos_ = 0;
+  bool outDead_ = false;
+  bool inClosed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> OpenLocalConsole() {
+  return std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, -1);
+}
+
+std::unique_ptr<Console> OpenSysopConsole(int lineFd) {
+  // /dev/tty itself reports a device of its own, so the line is recognised as
+  // the controlling terminal by its session instead.
+  if (lineFd >= 0 && isatty(lineFd) && tcgetsid(lineFd) == getsid(0)) {
+    return std::make_unique<NullConsole>();
+  }
+  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return std::make_unique<NullConsole>();
+  return std::make_unique<TerminalConsole>(tty, tty, tty);
+}
+
+}  // namespace nelk

@@ -1,0 +1,20 @@
+// The real local console: standard input and output, or the controlling terminal.
+#pragma once
+
+#include <memory>
+
+#include "platform/console.h"
+
+namespace nelk {
+
+/// The console of local mode: standard input for keys, standard output for
+/// the screen. A terminal among them is put in raw mode and restored when the
+/// console is destroyed (or when the process dies of a signal).
+std::unique_ptr<Console> OpenLocalConsole();
+
+/// The console beside a caller on a line: the controlling terminal when it is
+/// not the caller's line (lineFd names the line's descriptor), else a
+/// NullConsole.
+std::unique_ptr<Console> OpenSysopConsole(int lineFd);
+
+}  // namespace nelk

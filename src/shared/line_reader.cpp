@@ -1,0 +1,108 @@
+// The text-file line reader: lines as the operator's files and items are read.
+#include "shared/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nelk {
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+constexpr char kEndOfFile = 26;
+
+// Appends bytes to line leaving out NUL bytes.
+void AppendWithoutNuls(std::string& line, const char* begin, const char* end) {
+  while (begin < end) {
+    const void* nul = std::memchr(begin, '\0', static_cast<size_t>(end - begin));
+    const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
+    line.append(begin, stop);
+    begin = stop + (nul != nullptr ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+LineReader::LineReader(ByteSource& source) : source_(source), buffer_(kBlockSize) {}
+
+// Reads the next block once the buffer is used up; false when no byte is left.
+// A byte 26 cuts the data there and nothing after it is read.
+bool LineReader::Fill() {
+  if (pos_ < end_) return true;
+  if (endOfData_) return false;
+  bufferStart_ += end_;
+  pos_ = end_ = 0;
+  const size_t n = source_.Read(buffer_.data(), buffer_.size());
+  if (n == 0) {
+    endOfData_ = true;
+    return false;
+  }
+  end_ = n;
+  if (const void* eof = std::memchr(buffer_.data(), kEndOfFile, n)) {
+    end_ = static_cast<size_t>(static_cast<const char*>(eof) - buffer_.data());
+    endOfData_ = true;
+  }
+  return end_ > 0;
+}
+
+// After the CR that ended a line: passes NULs and one LF.
+void LineReader::SkipLineFeed() {
+  while (Fill()) {
+    const char c = buffer_[pos_];
+    if (c == '\n') ++pos_;
+    if (c != '\0') return;
+    ++pos_;
+  }
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  line.clear();
+  while (Fill()) {
+    const char* begin = buffer_.data() + pos_;
+    const char* end = buffer_.data() + end_;
+    const void* found = std::memchr(begin, '\r', static_cast<size_t>(end - begin));
+    const char* cr = found != nullptr ? static_cast<const char*>(found) : end;
+    AppendWithoutNuls(line, begin, cr);
+    pos_ = static_cast<size_t>(cr - buffer_.data());
+    if (found == nullptr) continue;
+    ++pos_;
+    if (!line.empty() && line.back() == '\n') {
+      line += '\r';  // LF CR inside a line
+      continue;
+    }
+    SkipLineFeed();
+    lineStart_ = bufferStart_ + pos_;
+    return true;
+  }
+  lineStart_ = bufferStart_ + pos_;
+  return !line.empty();
+}
+
+bool LineReader::AtEnd() {
+  while (Fill()) {
+    if (buffer_[pos_] != '\0') return false;
+    ++pos_;
+  }
+  return true;
+}
+
+uint64_t LineReader::Offset() const { return lineStart_; }
+
+void LineReader::Seek(uint64_t offset) {
+  source_.Seek(offset);
+  bufferStart_ = offset;
+  lineStart_ = offset;
+  pos_ = end_ = 0;
+  endOfData_ = false;
+}
+
+size_t StringSource::Read(char* buffer, size_t size) {
+  if (pos_ >= bytes_.size()) return 0;
+  const size_t n = std::min(size, bytes_.size() - static_cast<size_t>(pos_));
+  std::memcpy(buffer, bytes_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+void StringSource::Seek(uint64_t offset) { pos_ = offset; }
+
+}  // namespace nelk

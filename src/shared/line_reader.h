@@ -1,0 +1,79 @@
+// The text-file line reader: lines as the operator's files and items are read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nelk {
+
+/// Where a LineReader gets its bytes: a host file, or a string in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  /// Reads up to size bytes; 0 at the end.
+  virtual size_t Read(char* buffer, size_t size) = 0;
+  /// Moves to a byte offset from the start.
+  virtual void Seek(uint64_t offset) = 0;
+};
+
+/// Any object with Read and Seek as a ByteSource (for example a host file).
+template <class File>
+class SourceOf final : public ByteSource {
+ public:
+  explicit SourceOf(File& file) : file_(file) {}
+  size_t Read(char* buffer, size_t size) override { return file_.Read(buffer, size); }
+  void Seek(uint64_t offset) override { file_.Seek(offset); }
+
+ private:
+  File& file_;
+};
+
+/// Reads text lines in large blocks: a line ends at CR and an LF right after
+/// that CR is skipped; an LF that does not follow a CR stays in the line, and
+/// so does a CR directly after such an LF; NUL bytes are dropped; a byte 26
+/// ends the file; a last line without CR is still a line; lines have no length
+/// limit. Offsets are byte positions in the file, so a reader can come back to
+/// the start of a line. Failures of the source (HostError) pass through.
+class LineReader {
+ public:
+  explicit LineReader(ByteSource& source);
+
+  /// Reads the next line into line (without its CR). False at the end of the
+  /// file, line then empty.
+  bool ReadLine(std::string& line);
+  /// True when no line is left.
+  bool AtEnd();
+  /// The byte offset of the next line to be read.
+  uint64_t Offset() const;
+  /// Goes to a byte offset (the start of a line given by Offset).
+  void Seek(uint64_t offset);
+
+ private:
+  bool Fill();          // a byte is at pos_ (the next block read if needed); false when none is left
+  void SkipLineFeed();  // passes the NULs and the one LF after the CR that ended a line
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
+  uint64_t lineStart_ = 0;    // file offset of the next line (AtEnd may pass NULs after it)
+  bool endOfData_ = false;    // the source is exhausted or a byte 26 was met
+};
+
+/// A byte source over a string, for tests and for texts held in memory.
+class StringSource final : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t Read(char* buffer, size_t size) override;
+  void Seek(uint64_t offset) override;
+
+ private:
+  std::string bytes_;
+  uint64_t pos_ = 0;
+};
+
+}  // namespace nelk

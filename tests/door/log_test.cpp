@@ -1,0 +1,55 @@
+// NELK.LOG: the line format, appending, and a log that cannot be written.
+#include "door/log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fakes/fake_call.h"
+
+namespace nelk {
+namespace {
+
+using testing::FakeCall;
+
+TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
+  std::tm when{};
+  when.tm_year = 91;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 14;
+  when.tm_min = 7;
+  when.tm_sec = 9;
+  EXPECT_EQ("03-05-1991 / 14:07:09 Online: JOHN\r\n", FormatLogLine(when, "Online: JOHN"));
+}
+
+TEST(WriteLog, AppendsLineAfterLineAndAfterARestart) {
+  {
+    FakeCall first;
+    first.Connect(kLocalPort);
+    WriteLog(first.call, "one");
+    first.dir.Write("keep", "");
+    // A second call in the same directory appends after the first one's lines.
+    FakeCall second;
+    second.Connect(kLocalPort);
+    second.dir.Write("NELK.LOG", first.dir.Read("NELK.LOG"));
+    WriteLog(second.call, "two");
+    WriteLog(second.call, "three");
+    const std::vector<std::string> expected = {"one", "two", "three"};
+    EXPECT_EQ(expected, second.LogTexts());
+  }
+}
+
+TEST(WriteLog, UnwritableLogWarnsTheSysopOnceAndTheCallGoesOn) {
+  FakeCall fake;
+  fake.Connect(kLocalPort);
+  // A directory in the log's place cannot be appended to, also as root.
+  ASSERT_EQ(0, mkdir((fake.dir.path() + "/NELK.LOG").c_str(), 0755));
+  WriteLog(fake.call, "one");
+  WriteLog(fake.call, "two");
+  const std::string& screen = fake.console->screen();
+  EXPECT_EQ(0u, screen.find("Cannot write NELK.LOG"));
+  EXPECT_EQ(screen.find("Cannot write"), screen.rfind("Cannot write"));
+}
+
+}  // namespace
+}  // namespace nelk

@@ -1,0 +1,168 @@
+// Start-up: switches acted on, home directory, help screen, driver check.
+#include "door/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "door/door_exit.h"
+#include "door/exit_door.h"
+#include "fakes/fake_call.h"
+
+namespace nelk {
+namespace {
+
+using testing::FakeCall;
+
+// Runs start-up; returns the exit status when it ended the door, -1 otherwise.
+int RunStartUp(FakeCall& fake, std::string_view commandLine, const char* nelk = nullptr) {
+  try {
+    StartUp(fake.call, fake.Host(), commandLine, nelk);
+  } catch (const DoorExit& end) {
+    return end.status;
+  }
+  return -1;
+}
+
+TEST(StartUp, EmptyCommandLineIsLocalModeWithoutWatchdogOrDriver) {
+  FakeCall fake;
+  EXPECT_EQ(-1, RunStartUp(fake, ""));
+  EXPECT_EQ(kLocalPort, fake.call.state.port);
+  EXPECT_EQ(-1, fake.openedPort());
+  EXPECT_FALSE(fake.call.watchdog.running);
+  EXPECT_EQ("", fake.call.state.displayMode);
+  EXPECT_EQ("\x1b[2J\x1b[H\x1b[?25h", fake.console->screen());
+}
+
+TEST(StartUp, SwitchesFillTheCallState) {
+  FakeCall fake;
+  EXPECT_EQ(-1, RunStartUp(fake, "-NJOHN SMITH -P0 -L5 -T30 -ASC -BC:\\DATA"));
+  const CallState& state = fake.call.state;
+  EXPECT_EQ(0, state.port);
+  EXPECT_EQ(0, fake.openedPort());
+  EXPECT_EQ("JOHN SMITH", state.userName);
+  EXPECT_EQ(24, state.screenLength);
+  EXPECT_DOUBLE_EQ(1800, state.timeLeft);
+  EXPECT_EQ("ASC", state.displayMode);
+  EXPECT_EQ("\n\r", state.promptStart);
+  EXPECT_EQ("C:\\DATA\\", state.indexDirectory);
+  EXPECT_EQ("C:\\DATA\\BASE.FIL", state.indexPath);
+  EXPECT_TRUE(fake.call.watchdog.running);
+  EXPECT_TRUE(fake.line->flowControl());
+}
+
+TEST(StartUp, LaterSwitchesOverrideEarlierOnes) {
+  FakeCall fake;
+  RunStartUp(fake, "-ASC -ANS -L150 -L12.5 -B");
+  EXPECT_EQ("ANS", fake.call.state.displayMode);
+  EXPECT_EQ("\r\x1b[K", fake.call.state.promptStart);
+  EXPECT_EQ(12, fake.call.state.screenLength);
+  EXPECT_EQ("\\", fake.call.state.indexDirectory);
+  EXPECT_EQ("\\BASE.FIL", fake.call.state.indexPath);
+}
+
+TEST(StartUp, NameWithDashBecomesTwoSwitches) {
+  FakeCall fake;
+  RunStartUp(fake, "-L30 -NJEAN-LUC");
+  EXPECT_EQ("JEAN", fake.call.state.userName);
+  EXPECT_EQ(24, fake.call.state.screenLength);
+}
+
+TEST(StartUp, CommandErrorsGoToTheLocalScreenAndTheLogAndStartUpGoesOn) {
+  FakeCall fake;
+  EXPECT_EQ(-1, RunStartUp(fake, "-X -AX -P1 -K -P70000"));
+  EXPECT_EQ(1, fake.call.state.port);
+  const std::string& screen = fake.console->screen();
+  EXPECT_NE(std::string::npos, screen.find("Command error: -X\r\n"));
+  EXPECT_NE(std::string::npos, screen.find("Command error -Axxxx\r\n"));
+  EXPECT_NE(std::string::npos, screen.find("Local mode\r\n"));
+  EXPECT_NE(std::string::npos, screen.find("Command error: -P70000\r\n"));
+  const std::vector<std::string> expected = {"Command error: -X",
+                                             "ANSI/ASCII command error -Axxxx ( -AX)",
+                                             "Command error: -P70000"};
+  EXPECT_EQ(expected, fake.LogTexts());
+}
+
+TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
+  FakeCall fake;
+  EXPECT_EQ(kExitNormal, RunStartUp(fake, "-P1 -I -H -X"));
+  EXPECT_EQ(-1, fake.openedPort());
+  const std::string expected =
+      "\x1b[2J\x1b[H\x1b[?25h"
+      "\n\n\r\r\n"
+      "Switches:\n\r\r\n"
+      "-ANSI or -ANS or -1    Select ANSI screenmode\r\n"
+      "-ASCII or -ASC or -0   Select ASCII screenmode\r\n"
+      "-B<directory>          Searchpath file BASE.FIL\r\n"
+      "-I                     Initiate fossildriver\r\n"
+      "-K                     Keyboard (local) mode\r\n"
+      "-L                     Set length of screen (10-99)\r\n"
+      "-N<name>               Username\r\n"
+      "-P<port#>              Select communication port\r\n"
+      "-T or -R               Maximum logon time\r\n"
+      "\n\n\r\r\n";
+  EXPECT_EQ(expected, fake.console->screen());
+  EXPECT_TRUE(fake.LogTexts().empty());
+}
+
+TEST(StartUp, InitDriverWithoutPortDoesNothing) {
+  FakeCall fake;
+  fake.line->SetRevision(0);
+  EXPECT_EQ(-1, RunStartUp(fake, "-I"));
+  EXPECT_EQ(-1, fake.openedPort());
+}
+
+TEST(StartUp, WrongDriverRevisionEndsAfterToneAndPauseToTheNextTick) {
+  FakeCall fake;
+  fake.line->SetRevision(6);
+  EXPECT_EQ(kExitFatal, RunStartUp(fake, "-I -P0"));
+  EXPECT_NE(std::string::npos, fake.console->screen().find("NO FOSSIL DRIVER FOUND\r\n\a"));
+  EXPECT_EQ(std::vector<std::string>{"Program aborted: NO FOSSIL DRIVER FOUND"},
+            fake.LogTexts());
+  // The pause ends at the watchdog's first tick, a second after it started.
+  EXPECT_DOUBLE_EQ(1.0, fake.clock.waited());
+  EXPECT_FALSE(fake.line->flowControl());
+}
+
+TEST(StartUp, MissingDriverEndsThroughTheCarrierTestOfThePausesTick) {
+  FakeCall fake;
+  fake.line->SetRevision(0);
+  fake.line->DropCarrierAfter(0);
+  EXPECT_EQ(kExitNormal, RunStartUp(fake, "-P9 -I"));
+  const std::vector<std::string> expected = {"Program aborted: NO FOSSIL DRIVER FOUND",
+                                             "-- CARRIER DROPPED --"};
+  EXPECT_EQ(expected, fake.LogTexts());
+  EXPECT_NE(std::string::npos,
+            fake.console->screen().find("\x1b[2J-- CARRIER DROPPED --\n\r\r\n"));
+  EXPECT_TRUE(fake.line->deinitialised());
+}
+
+TEST(StartUp, NelkNamesTheHomeDirectoryAndTheLogIsWrittenThere) {
+  FakeCall fake;
+  std::filesystem::create_directories(fake.dir.path() + "/Doors/Texts");
+  const std::string start = std::filesystem::current_path().string();
+  RunStartUp(fake, "-X", "doors\\TEXTS");
+  EXPECT_EQ(fake.dir.path() + "/Doors/Texts", std::filesystem::current_path().string());
+  EXPECT_NE("", fake.dir.Read("Doors/Texts/NELK.LOG"));
+  EXPECT_EQ("", fake.dir.Read("NELK.LOG"));
+  ASSERT_TRUE(fake.call.state.homeDirectory.has_value());
+  EXPECT_EQ("C:", fake.call.state.homeDrive);
+  // ExitDoor goes back to where the door started.
+  try {
+    ExitDoor(fake.call);
+  } catch (const DoorExit&) {
+  }
+  EXPECT_EQ(start, std::filesystem::current_path().string());
+}
+
+TEST(StartUp, WithoutNelkTheDoorStaysWhereItStarted) {
+  FakeCall fake;
+  const std::string start = std::filesystem::current_path().string();
+  RunStartUp(fake, "", "");
+  EXPECT_FALSE(fake.call.state.homeDirectory.has_value());
+  EXPECT_EQ(start, std::filesystem::current_path().string());
+}
+
+}  // namespace
+}  // namespace nelk

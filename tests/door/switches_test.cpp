@@ -1,0 +1,88 @@
+// The switch parser: fields up to each "-", one-letter switches, numbers.
+#include "door/switches.h"
+
+#include <gtest/gtest.h>
+
+namespace nelk {
+namespace {
+
+struct Expected {
+  SwitchKind kind;
+  std::string text;
+  double number = 0;
+};
+
+struct Case {
+  const char* commandLine;
+  std::vector<Expected> switches;
+};
+
+const Case kCases[] = {
+    {"", {}},
+    {"-P1 -K", {{SwitchKind::kPort, "P1", 1}, {SwitchKind::kLocalMode, "K"}}},
+    // A one-letter switch right before the next "-" has a field of one character.
+    {"-I-K", {{SwitchKind::kLocalMode, "K"}}},
+    {"-I -K", {{SwitchKind::kInitDriver, "I"}, {SwitchKind::kLocalMode, "K"}}},
+    {"-NJOHN SMITH -P0", {{SwitchKind::kUserName, "NJOHN SMITH"}, {SwitchKind::kPort, "P0", 0}}},
+    // The "-" inside a name starts a new switch: LUC is an -L without a number.
+    {"-NJEAN-LUC", {{SwitchKind::kUserName, "NJEAN"}, {SwitchKind::kScreenLength, "LUC", 0}}},
+    {"-L12.5", {{SwitchKind::kScreenLength, "L12.5", 12}}},
+    {"-L13.5", {{SwitchKind::kScreenLength, "L13.5", 14}}},
+    {"-l150", {{SwitchKind::kScreenLength, "L150", 150}}},
+    {"-T0.5", {{SwitchKind::kTimeLimit, "T0.5", 30}}},
+    {"-R30", {{SwitchKind::kTimeLimit, "R30", 1800}}},
+    // The first character is dropped whatever it is: P1 reads as the switch 1.
+    {"P1", {{SwitchKind::kAnsi, "1"}}},
+    {"  -ascii -1 -0", {{SwitchKind::kAscii, "ASCII"}, {SwitchKind::kAnsi, "1"},
+                        {SwitchKind::kAscii, "0"}}},
+    {"-ANS -ASC -ANSI", {{SwitchKind::kAnsi, "ANS"}, {SwitchKind::kAscii, "ASC"},
+                         {SwitchKind::kAnsi, "ANSI"}}},
+    {"-AX", {{SwitchKind::kModeError, "AX"}}},
+    {"-X -1X", {{SwitchKind::kCommandError, "X"}, {SwitchKind::kCommandError, "1X"}}},
+    {"-B", {{SwitchKind::kIndexDirectory, "B"}}},
+    {"-HELP -? -Q", {{SwitchKind::kHelp, "HELP"}, {SwitchKind::kHelp, "?"},
+                     {SwitchKind::kCommandError, "Q"}}},
+    // Numbers that do not fit 16 bits are refused, not wrapped round.
+    {"-P70000 -L40000 -P300", {{SwitchKind::kCommandError, "P70000"},
+                               {SwitchKind::kCommandError, "L40000"},
+                               {SwitchKind::kPort, "P300", 300}}},
+    // A "-" always starts a switch, so a number after a letter is never negative.
+    {"-L-5", {{SwitchKind::kCommandError, "5"}}},
+    {"-P32767", {{SwitchKind::kPort, "P32767", 32767}}},
+};
+
+TEST(ReadSwitches, ReadsEachFieldAsTheDoorDoes) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.commandLine);
+    const std::vector<Switch> got = ReadSwitches(c.commandLine);
+    ASSERT_EQ(c.switches.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(c.switches[i].kind, got[i].kind) << i;
+      EXPECT_EQ(c.switches[i].text, got[i].text) << i;
+      EXPECT_DOUBLE_EQ(c.switches[i].number, got[i].number) << i;
+    }
+  }
+}
+
+TEST(ReadSwitches, ArgumentIsTheTextAfterTheLetter) {
+  const std::vector<Switch> got = ReadSwitches("-B  C:\\DATA -NJohn  Smith   ");
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ("  C:\\DATA", got[0].argument);
+  EXPECT_EQ("JOHN  SMITH", got[1].argument);
+}
+
+TEST(ReadSwitches, FieldOfBlanksIsACommandErrorNotACrash) {
+  const std::vector<Switch> got = ReadSwitches("x  ");
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(SwitchKind::kCommandError, got[0].kind);
+  EXPECT_EQ("", got[0].text);
+}
+
+TEST(JoinArguments, JoinsWithSingleBlanks) {
+  const char* argv[] = {"nelk", "-NJOHN SMITH", "-P0"};
+  EXPECT_EQ("-NJOHN SMITH -P0", JoinArguments(3, argv));
+  EXPECT_EQ("", JoinArguments(1, argv));
+}
+
+}  // namespace
+}  // namespace nelk

@@ -1,0 +1,127 @@
+// The watchdog with a fake clock: ticks between steps, the carrier test, the time count.
+#include "door/watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "door/door_exit.h"
+#include "door/input_line.h"
+#include "door/pause.h"
+#include "fakes/fake_call.h"
+#include "platform/signals.h"
+
+namespace nelk {
+namespace {
+
+using testing::FakeCall;
+
+class WatchdogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Connect(1);
+    StartWatchdog(fake.call);
+  }
+  // Reads answers until the door ends; returns its exit.
+  DoorExit RunUntilEnd() {
+    try {
+      for (int i = 0; i < 1000; ++i) InputLine(fake.call);
+    } catch (const DoorExit& end) {
+      return end;
+    }
+    ADD_FAILURE() << "the door did not end";
+    return {};
+  }
+  FakeCall fake;
+};
+
+TEST_F(WatchdogTest, LostCarrierEndsTheDoorAtTheNextTick) {
+  fake.line->DropCarrierAfter(4.5);
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(kExitNormal, end.status);
+  EXPECT_DOUBLE_EQ(1005.0, fake.clock.Monotonic());
+  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
+  EXPECT_EQ("\x1b[2J-- CARRIER DROPPED --\n\r\r\n", fake.console->screen());
+  EXPECT_EQ("", fake.line->sent());  // the caller is not told
+  EXPECT_TRUE(fake.line->deinitialised());
+}
+
+TEST_F(WatchdogTest, TicksCountTheTimeLeftWhileTheCallerTypes) {
+  fake.call.state.timeLeft = 600;
+  fake.line->Type("a", 2.5);
+  fake.line->Type("\r", 7.2);
+  EXPECT_EQ("A", InputLine(fake.call));
+  EXPECT_DOUBLE_EQ(593, fake.call.state.timeLeft);
+}
+
+TEST_F(WatchdogTest, NoTimeLimitCountsBelowZeroAndNeverEndsTheCall) {
+  fake.line->Type("\r", 300);
+  EXPECT_EQ("", InputLine(fake.call));
+  EXPECT_DOUBLE_EQ(-300, fake.call.state.timeLeft);
+}
+
+TEST_F(WatchdogTest, TickRunsBetweenOutputsOfALongText) {
+  fake.line->DropCarrierAfter(0.5);
+  fake.clock.Advance(1.0);
+  try {
+    SendText(fake.call.io, "line one");
+    SendText(fake.call.io, "line two");
+    FAIL() << "the tick did not end the door";
+  } catch (const DoorExit&) {
+  }
+  EXPECT_EQ("", fake.line->sent());
+}
+
+TEST_F(WatchdogTest, PauseOutsideTheWatchdogEndsAtTheNextTick) {
+  fake.clock.Advance(0.25);
+  Pause(fake.call, 2);
+  EXPECT_DOUBLE_EQ(1001.0, fake.clock.Monotonic());
+}
+
+TEST_F(WatchdogTest, PauseEndsOnALocalKeyButNotOnALineKey) {
+  FakeCall local;
+  local.Connect(kLocalPort);
+  local.line->Type("x", 0.5);
+  local.console->Type("k", 1.5);
+  Pause(local.call, 3);
+  EXPECT_DOUBLE_EQ(1001.5, local.clock.Monotonic());
+  EXPECT_TRUE(local.console->KeyWaiting());  // the key stays for the next reading
+
+  FakeCall full;
+  full.Connect(kLocalPort);
+  Pause(full.call, 2);
+  EXPECT_DOUBLE_EQ(1002.0, full.clock.Monotonic());
+}
+
+TEST_F(WatchdogTest, HangUpSignalEndsTheCallAsALostCarrier) {
+  InstallSignalHandlers();
+  std::raise(SIGHUP);
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(0, end.signal);
+  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
+}
+
+TEST_F(WatchdogTest, TerminateSignalEndsTheCallAndIsRaisedAgainLater) {
+  InstallSignalHandlers();
+  std::raise(SIGTERM);
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(SIGTERM, end.signal);
+  EXPECT_EQ(std::vector<std::string>{"-- ENDED BY SIGTERM --"}, fake.LogTexts());
+}
+
+TEST(LocalKeyboard, EndOfInputInLocalModeEndsTheCallCleanly) {
+  FakeCall fake;
+  fake.Connect(kLocalPort);
+  fake.console->Type("ab", 1);
+  fake.console->CloseAfter(2);
+  try {
+    InputLine(fake.call);
+    FAIL() << "the door did not end";
+  } catch (const DoorExit& end) {
+    EXPECT_EQ(kExitNormal, end.status);
+  }
+  EXPECT_EQ(std::vector<std::string>{"-- LOCAL CONSOLE CLOSED --"}, fake.LogTexts());
+}
+
+}  // namespace
+}  // namespace nelk

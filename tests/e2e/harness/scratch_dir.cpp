@@ -1,0 +1,73 @@
+// A scratch directory under /tmp for one test, removed with everything in it at the end.
+#include "harness/scratch_dir.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace nelk {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = "/tmp/nelk-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+  }
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::PathOf(std::string_view relative) const {
+  if (relative.empty()) return path_;
+  return path_ + "/" + std::string(relative);
+}
+
+std::string ScratchDir::MakeDir(std::string_view relative) const {
+  const std::string full = PathOf(relative);
+  std::error_code error;
+  std::filesystem::create_directories(full, error);
+  if (error) throw std::runtime_error("cannot create directory " + full + ": " + error.message());
+  return full;
+}
+
+std::string ScratchDir::WriteFile(std::string_view relative, std::string_view bytes) const {
+  const std::string full = PathOf(relative);
+  const std::filesystem::path parent = std::filesystem::path(full).parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  std::ofstream out(full, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write file " + full);
+  return full;
+}
+
+std::optional<std::string> ScratchDir::ReadFile(std::string_view relative) const {
+  return ReadFileBytes(PathOf(relative));
+}
+
+bool ScratchDir::Exists(std::string_view relative) const {
+  std::error_code ignored;
+  return std::filesystem::exists(PathOf(relative), ignored);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace nelk

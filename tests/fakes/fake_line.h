@@ -1,0 +1,72 @@
+// A scripted caller's line for in-process tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "platform/line.h"
+
+namespace nelk::testing {
+
+/// A caller's line whose received bytes arrive at scripted times and whose
+/// sent bytes are recorded. The carrier can drop at a scripted time, and
+/// transmitting can fail from a given byte on.
+class FakeLine final : public Line {
+ public:
+  explicit FakeLine(FakeClock& clock);
+
+  /// Bytes from the caller, arriving `at` seconds after the clock's start time
+  /// now (0: at once).
+  void Type(std::string_view bytes, double after = 0);
+  /// The caller hangs up after the given seconds from now.
+  void DropCarrierAfter(double after);
+  /// Sending fails from the n-th byte (counted from 0 over the whole call).
+  void FailSendAt(size_t n) { failAt_ = n; }
+  void SetRevision(int revision) { revision_ = revision; }
+
+  const std::string& sent() const { return sent_; }
+  void ClearSent() { sent_.clear(); }
+  bool flowControl() const { return flowControl_; }
+  int purges() const { return purges_; }
+  bool deinitialised() const { return deinitialised_; }
+
+  size_t Send(std::string_view bytes) override;
+  bool Flush() override { return true; }
+  bool ByteWaiting() override;
+  int Receive() override;
+  bool Carrier() override;
+  bool TakeBreak() override;
+  void PurgeInput() override;
+  void PurgeOutput() override { unflushed_ = 0; }
+  int InitDriver() override { return revision_; }
+  void DeinitDriver() override { deinitialised_ = true; }
+  void SetFlowControl(bool on) override { flowControl_ = on; }
+  int PollFd() const override { return -1; }
+
+ private:
+  struct Arrival {
+    double at;
+    char byte;
+  };
+  void Arrive();
+
+  FakeClock& clock_;
+  std::vector<Arrival> script_;  // in order of arrival
+  size_t next_ = 0;
+  std::string received_;
+  std::optional<double> dropAt_;
+  std::optional<size_t> failAt_;
+  std::string sent_;
+  size_t unflushed_ = 0;
+  size_t sentTotal_ = 0;
+  bool breakSeen_ = false;
+  bool flowControl_ = false;
+  bool deinitialised_ = false;
+  int revision_ = kDriverRevision;
+  int purges_ = 0;
+};
+
+}  // namespace nelk::testing

@@ -1,0 +1,408 @@
+// Tests of the real caller lines over socket pairs, pipes, loopback TCP and pseudo-terminals.
+#include "platform/fd_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/descriptor_line.h"
+#include "platform/test_descriptors.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::string_literals;
+using fdtest::DescriptorPair;
+using fdtest::OwnedFd;
+using fdtest::ReadFor;
+using fdtest::ReceiveFor;
+using fdtest::StaysQuiet;
+using fdtest::WriteAll;
+
+constexpr double kTimeout = 5.0;
+
+struct Transport {
+  const char* name;
+  DescriptorPair (*make)();
+};
+const Transport kTransports[] = {
+    {"unix socket", fdtest::UnixSocketPair},
+    {"pipe", fdtest::InputPipe},
+    {"tcp", fdtest::TcpPair},
+    {"pty", fdtest::PtyPair},
+};
+
+// A number that names no open descriptor.
+int ClosedDescriptor() {
+  int fds[2] = {-1, -1};
+  if (pipe(fds) != 0) return -1;
+  close(fds[0]);
+  close(fds[1]);
+  return fds[1];
+}
+
+TEST(OpenLine, PortsWithoutADescriptorGiveAMissingLine) {
+  for (const int port : {-1, 255, 256, 100000, ClosedDescriptor()}) {
+    const auto line = OpenLine(port);
+    EXPECT_EQ(line->InitDriver(), 0) << port;
+    EXPECT_FALSE(line->Carrier()) << port;
+    EXPECT_EQ(line->Send("abc"), 0u) << port;
+    EXPECT_FALSE(line->Flush()) << port;
+    EXPECT_EQ(line->Receive(), -1) << port;
+    EXPECT_EQ(line->PollFd(), -1) << port;
+  }
+}
+
+TEST(OpenLine, AnOpenDescriptorIsAUsableLine) {
+  for (const Transport& t : kTransports) {
+    DescriptorPair pair = t.make();
+    ASSERT_GE(pair.line.get(), 0) << t.name;
+    const auto line = OpenLine(pair.line.get());
+    EXPECT_EQ(line->InitDriver(), kDriverRevision) << t.name;
+    EXPECT_TRUE(line->Carrier()) << t.name;
+    EXPECT_EQ(line->PollFd(), pair.line.get()) << t.name;
+  }
+}
+
+TEST(OpenLine, DescriptorIsLeftOpenWithItsFileStatusFlagsAsFound) {
+  for (const Transport& t : kTransports) {
+    DescriptorPair pair = t.make();
+    const int fd = pair.line.get();
+    const int flags = fcntl(fd, F_GETFL);
+    {
+      const auto line = OpenLine(fd);
+      line->Send("x");
+    }
+    EXPECT_NE(fcntl(fd, F_GETFD), -1) << t.name;
+    EXPECT_EQ(fcntl(fd, F_GETFL), flags) << t.name;
+  }
+}
+
+// -P0 in a child whose descriptors 0 and 1 the case sets up; the parent plays the caller.
+TEST(OpenLine, PortZeroReadsStdinAndWritesWhereItCan) {
+  struct Case {
+    const char* name;
+    bool stdinIsSocket;  // read-write: answers go back on 0; else a read-only pipe: on 1
+  };
+  for (const Case c : {Case{"read-only stdin pipe", false}, Case{"stdin socket", true}}) {
+    DescriptorPair in = c.stdinIsSocket ? fdtest::UnixSocketPair() : fdtest::InputPipe();
+    int out[2] = {-1, -1};
+    ASSERT_EQ(pipe(out), 0);
+    const OwnedFd outRead(out[0]);
+    OwnedFd outWrite(out[1]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      if (dup2(in.line.get(), 0) < 0 || dup2(outWrite.get(), 1) < 0) _exit(2);
+      const auto line = OpenLine(0);
+      if (line->InitDriver() != kDriverRevision) _exit(3);
+      const std::string got = ReceiveFor(*line, 2, kTimeout);
+      line->Send("got " + got);
+      _exit(line->Flush() ? 0 : 4);
+    }
+    outWrite.Close();
+    WriteAll(in.caller.get(), "ok");
+    const int answerFd = c.stdinIsSocket ? in.caller.get() : outRead.get();
+    EXPECT_EQ(ReadFor(answerFd, 6, kTimeout), "got ok") << c.name;
+    int status = -1;
+    for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(10'000);
+    if (!WIFEXITED(status)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
+    // The child has gone: descriptor 1 ends without a byte when the answer went to 0.
+    if (c.stdinIsSocket) {
+      EXPECT_EQ(ReadFor(outRead.get(), 1, kTimeout), "") << c.name;
+    }
+  }
+}
+
+TEST(FdLine, TelnetCommandsAreTakenOutOfTcpInputOnly) {
+  const std::string raw = "a\xff\xfb\x01" "b\xff\xff" "c\xff\xfa\x18\x00VT100\xff\xf0" "d"s;
+  struct Case {
+    const char* name;
+    DescriptorPair (*make)();
+    std::string received;
+    std::string sentFor255;
+  };
+  const Case kCases[] = {
+      {"tcp is telnet", fdtest::TcpPair, "ab\xff" "cd"s, "\xff\xff"s},
+      {"unix socket is a plain stream", fdtest::UnixSocketPair, raw, "\xff"s},
+  };
+  for (const Case& c : kCases) {
+    DescriptorPair pair = c.make();
+    const auto line = OpenLine(pair.line.get());
+    WriteAll(pair.caller.get(), raw);
+    EXPECT_EQ(ReceiveFor(*line, c.received.size(), kTimeout), c.received) << c.name;
+    EXPECT_FALSE(line->ByteWaiting()) << c.name;
+    // Nothing is answered to the caller's negotiation; a data 255 goes out escaped.
+    EXPECT_TRUE(line->Flush());
+    EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.2)) << c.name;
+    line->Send("\xff"s);
+    EXPECT_TRUE(line->Flush());
+    EXPECT_EQ(ReadFor(pair.caller.get(), c.sentFor255.size(), kTimeout), c.sentFor255) << c.name;
+  }
+}
+
+TEST(FdLine, EnterArrivesAsOneCrAtOnceOverTelnet) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> writes;
+    std::vector<std::string> received;  // after each write
+  };
+  const Case kCases[] = {
+      {"CR LF in one write", {"x\r\ny"}, {"x\ry"}},
+      {"CR NUL in one write", {"x\r\0y"s}, {"x\ry"}},
+      {"LF in a later write", {"x\r", "\ny"}, {"x\r", "y"}},
+      {"NUL in a later write", {"x\r", "\0y"s}, {"x\r", "y"}},
+      {"nothing after the CR", {"x\r"}, {"x\r"}},
+      {"LF after another byte stays", {"x\r", "z\n"}, {"x\r", "z\n"}},
+  };
+  for (const Case& c : kCases) {
+    DescriptorPair pair = fdtest::TcpPair();
+    const auto line = OpenLine(pair.line.get());
+    for (size_t i = 0; i < c.writes.size(); ++i) {
+      WriteAll(pair.caller.get(), c.writes[i]);
+      EXPECT_EQ(ReceiveFor(*line, c.received[i].size(), kTimeout), c.received[i])
+          << c.name << ", write " << i;
+    }
+    EXPECT_FALSE(line->ByteWaiting()) << c.name;
+  }
+}
+
+TEST(FdLine, HangUpIsALostCarrierAndTheDescriptorIsNoLongerOffered) {
+  for (const Transport& t : kTransports) {
+    DescriptorPair pair = t.make();
+    const auto line = OpenLine(pair.line.get());
+    ASSERT_TRUE(line->Carrier()) << t.name;
+    pair.caller.Close();
+    // Only Carrier is asked: the hang-up is noticed without the door reading.
+    EXPECT_TRUE(fdtest::CarrierDrops(*line, kTimeout)) << t.name;
+    EXPECT_EQ(line->PollFd(), -1) << t.name;  // a hung-up descriptor polls readable for ever
+    EXPECT_EQ(line->Send("x"), 0u) << t.name;
+    EXPECT_FALSE(line->Flush()) << t.name;
+  }
+}
+
+TEST(FdLine, AFailedWriteStopsSendWithoutSigpipe) {
+  // SIGPIPE at its default would end the test program if a write raised it.
+  const auto previous = signal(SIGPIPE, SIG_DFL);
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  ASSERT_EQ(shutdown(pair.caller.get(), SHUT_RD), 0);
+  const auto line = OpenLine(pair.line.get());
+  EXPECT_EQ(line->Send("hello"), 5u);
+  EXPECT_FALSE(line->Flush());
+  EXPECT_EQ(line->Send("more"), 0u);
+  EXPECT_FALSE(line->Carrier());
+  EXPECT_EQ(line->PollFd(), -1);
+  signal(SIGPIPE, previous);
+}
+
+TEST(FdLine, BreakKeysRaiseTheFlagOnceAndStayInTheInput) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  EXPECT_FALSE(line->TakeBreak());
+  WriteAll(pair.caller.get(), "a\x03" "b");
+  EXPECT_TRUE(line->TakeBreak());
+  EXPECT_FALSE(line->TakeBreak());
+  EXPECT_EQ(ReceiveFor(*line, 3, kTimeout), "a\x03" "b");
+  WriteAll(pair.caller.get(), "\x0b");
+  EXPECT_TRUE(line->TakeBreak());
+}
+
+TEST(FdLine, PurgeInputDropsUnreadBytesAndThePendingBreak) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  WriteAll(pair.caller.get(), "xy\x03");
+  line->PurgeInput();
+  EXPECT_FALSE(line->ByteWaiting());
+  EXPECT_FALSE(line->TakeBreak());
+  WriteAll(pair.caller.get(), "z");
+  EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "z");
+}
+
+TEST(FdLine, OutputWaitsForFlushAndPurgeOutputDropsIt) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  EXPECT_EQ(line->Send("abc"), 3u);
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.1));  // queued, not written
+  line->PurgeOutput();
+  EXPECT_TRUE(line->Flush());
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.1));
+  line->Send("z");
+  EXPECT_TRUE(line->Flush());
+  EXPECT_EQ(ReadFor(pair.caller.get(), 1, kTimeout), "z");
+  // A large queue is written out by Send itself.
+  const std::string big(kSendFlushThreshold + 1, 'y');
+  EXPECT_EQ(line->Send(big), big.size());
+  EXPECT_EQ(ReadFor(pair.caller.get(), big.size(), kTimeout), big);
+}
+
+TEST(FdLine, ManySmallSendsArriveCompleteAndInOrder) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  std::vector<std::string> pieces;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) {
+    pieces.push_back("line " + std::to_string(i) + "\r\n");
+    expected += pieces.back();
+  }
+  std::string got;
+  std::thread reader([&] { got = ReadFor(pair.caller.get(), expected.size(), kTimeout * 2); });
+  {
+    const auto line = OpenLine(pair.line.get());
+    size_t taken = 0;
+    for (const std::string& piece : pieces) taken += line->Send(piece);
+    EXPECT_EQ(taken, expected.size());
+    EXPECT_TRUE(line->Flush());
+  }
+  reader.join();
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
+
+TEST(FdLine, XoffHoldsOutputUntilXonWhenFlowControlIsOn) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  line->SetFlowControl(true);
+  WriteAll(pair.caller.get(), "\x13");
+  EXPECT_EQ(line->Send("held"), 4u);
+  EXPECT_TRUE(line->Flush());  // the door keeps running while output is held
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.2));
+  EXPECT_FALSE(line->ByteWaiting());  // ^S is taken by the line
+  WriteAll(pair.caller.get(), "q\x11");
+  EXPECT_TRUE(line->Flush());
+  EXPECT_EQ(ReadFor(pair.caller.get(), 4, kTimeout), "held");
+  EXPECT_EQ(ReceiveFor(*line, 2, 0.2), "q");
+}
+
+TEST(FdLine, WithoutFlowControlXoffIsAnOrdinaryByte) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  WriteAll(pair.caller.get(), "\x13");
+  line->Send("out");
+  EXPECT_TRUE(line->Flush());
+  EXPECT_EQ(ReadFor(pair.caller.get(), 3, kTimeout), "out");
+  EXPECT_EQ(line->Receive(), 0x13);
+}
+
+TEST(FdLine, HeldOutputBeyondItsLimitWaitsForXon) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  line->SetFlowControl(true);
+  WriteAll(pair.caller.get(), "\x13");
+  line->Carrier();
+  const std::string chunk(64 * 1024, 'x');
+  const size_t chunks = kHeldOutputLimit / chunk.size() + 2;
+  std::string got;
+  std::thread caller([&] {
+    usleep(200'000);
+    WriteAll(pair.caller.get(), "\x11");
+    got = ReadFor(pair.caller.get(), chunks * chunk.size(), kTimeout * 2);
+  });
+  size_t taken = 0;
+  for (size_t i = 0; i < chunks; ++i) taken += line->Send(chunk);
+  EXPECT_TRUE(line->Flush());
+  caller.join();
+  EXPECT_EQ(taken, chunks * chunk.size());
+  EXPECT_EQ(got.size(), chunks * chunk.size());
+}
+
+TEST(FdLine, TerminalIsRawWhileTheLineLivesAndRestoredAfter) {
+  DescriptorPair pair = fdtest::PtyPair();
+  const int slave = pair.line.get();
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  {
+    const auto line = OpenLine(slave);
+    termios during{};
+    ASSERT_EQ(tcgetattr(slave, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(during.c_oflag & OPOST, 0u);
+    EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
+    // Bytes pass unchanged both ways, apart from the Enter filter.
+    WriteAll(pair.caller.get(), "x\r\n");
+    EXPECT_EQ(ReceiveFor(*line, 2, kTimeout), "x\r");
+    line->Send("a\nb");
+    EXPECT_TRUE(line->Flush());
+    EXPECT_EQ(ReadFor(pair.caller.get(), 3, kTimeout), "a\nb");
+    // Flow control on a terminal is the terminal driver's.
+    line->SetFlowControl(true);
+    ASSERT_EQ(tcgetattr(slave, &during), 0);
+    EXPECT_NE(during.c_iflag & IXON, 0u);
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
+}
+
+TEST(FdLine, DeinitDriverFlushesThenStopsUsingTheLine) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  const auto line = OpenLine(pair.line.get());
+  line->Send("bye");
+  line->DeinitDriver();
+  EXPECT_EQ(ReadFor(pair.caller.get(), 3, kTimeout), "bye");
+  EXPECT_EQ(line->Send("x"), 0u);
+  EXPECT_EQ(line->PollFd(), -1);
+}
+
+// The stall limits are shortened here; the real ones are a minute and a few seconds.
+constexpr LineTimeouts kShortTimeouts{0.3, 0.3};
+
+// Fills the descriptor's send buffer so that nothing more can be written.
+void FillSendBuffer(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string chunk(4096, 'f');
+  while (write(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+TEST(DescriptorLine, ACallerWhoStopsReadingIsLostAfterTheStallLimit) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  FillSendBuffer(pair.line.get());
+  DescriptorLine line(pair.line.get(), pair.line.get(), kShortTimeouts);
+  EXPECT_EQ(line.Send(std::string(kSendFlushThreshold + 1, 'x')), 0u);
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_EQ(line.PollFd(), -1);
+}
+
+TEST(DescriptorLine, HeldOutputBeyondItsLimitGivesUpAfterTheStallLimit) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  DescriptorLine line(pair.line.get(), pair.line.get(), kShortTimeouts);
+  line.SetFlowControl(true);
+  WriteAll(pair.caller.get(), "\x13");
+  line.Carrier();
+  const std::string chunk(64 * 1024, 'x');
+  size_t sends = 0;
+  while (sends < 100 && line.Send(chunk) == chunk.size()) ++sends;
+  EXPECT_EQ(sends, kHeldOutputLimit / chunk.size());
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.0));
+}
+
+TEST(DescriptorLine, DestructionDoesNotHangOnAStalledCaller) {
+  DescriptorPair pair = fdtest::UnixSocketPair();
+  FillSendBuffer(pair.line.get());
+  // A stall limit that would outlast the test's own timeout: only the close bound may apply.
+  auto line = std::make_unique<DescriptorLine>(pair.line.get(), pair.line.get(),
+                                               LineTimeouts{600.0, 0.3});
+  EXPECT_EQ(line->Send("tail"), 4u);
+  line.reset();
+  EXPECT_NE(fcntl(pair.line.get(), F_GETFD), -1);
+}
+
+}  // namespace
+}  // namespace nelk

@@ -1,0 +1,259 @@
+// Tests of the text-file line reader: line ends, NUL bytes, byte 26, blocks and offsets.
+#include "shared/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/host_error.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::string_literals;
+
+// Gives out one byte per Read, so that every state of the reader meets a
+// block boundary.
+class TrickleSource final : public ByteSource {
+ public:
+  explicit TrickleSource(std::string bytes) : inner_(std::move(bytes)) {}
+  size_t Read(char* buffer, size_t size) override { return inner_.Read(buffer, size > 0 ? 1 : 0); }
+  void Seek(uint64_t offset) override { inner_.Seek(offset); }
+
+ private:
+  StringSource inner_;
+};
+
+// Counts the reads it passes on.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(std::string bytes) : inner_(std::move(bytes)) {}
+  size_t Read(char* buffer, size_t size) override {
+    ++reads;
+    return inner_.Read(buffer, size);
+  }
+  void Seek(uint64_t offset) override { inner_.Seek(offset); }
+  int reads = 0;
+
+ private:
+  StringSource inner_;
+};
+
+struct Line {
+  uint64_t offset;  // Offset() before the line was read
+  std::string text;
+};
+
+// Reads every line; with checkAtEnd, AtEnd is asked before each line and must
+// agree with ReadLine.
+std::vector<Line> ReadAll(ByteSource& source, bool checkAtEnd) {
+  LineReader reader(source);
+  std::vector<Line> lines;
+  std::string text;
+  for (;;) {
+    const bool atEnd = checkAtEnd && reader.AtEnd();
+    const uint64_t offset = reader.Offset();
+    const bool read = reader.ReadLine(text);
+    if (checkAtEnd) {
+      EXPECT_EQ(atEnd, !read) << "at line " << lines.size();
+    }
+    if (!read) {
+      EXPECT_EQ(text, "");
+      EXPECT_TRUE(reader.AtEnd());
+      return lines;
+    }
+    lines.push_back({offset, text});
+  }
+}
+
+std::vector<std::string> Texts(const std::vector<Line>& lines) {
+  std::vector<std::string> texts;
+  for (const Line& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+const std::string kBlockMinusOne(64 * 1024 - 1, 'a');
+
+const Case kCases[] = {
+    {"cr", "a\rb\r", {"a", "b"}},
+    {"cr lf", "a\r\nb\r\n", {"a", "b"}},
+    {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+    {"only the first lf after cr is skipped", "a\r\n\nb\r", {"a", "\nb"}},
+    {"lone lf stays", "a\nb\r", {"a\nb"}},
+    {"lf cr inside a line", "a\n\rb\r\n", {"a\n\rb"}},
+    {"lf cr cr", "a\n\r\rb", {"a\n\r", "b"}},
+    {"lf after an inner cr stays", "a\n\r\nb\r", {"a\n\r\nb"}},
+    {"lf cr at the start of a line", "\n\rx\r", {"\n\rx"}},
+    {"nul dropped", "a\0b\0\r\0\nc"s, {"ab", "c"}},
+    {"nul between lf and cr", "a\n\0\rb\r"s, {"a\n\rb"}},
+    {"nul between cr and lf", "a\r\0\0\nb\r"s, {"a", "b"}},
+    {"line of nuls is empty", "\0\0\rx\r"s, {"", "x"}},
+    {"only nuls", "\0\0\0"s, {}},
+    {"nuls after the last cr", "a\r\n\0\0"s, {"a"}},
+    {"byte 26 in a line", "a\rb\x1A" "c\rd\r", {"a", "b"}},
+    {"byte 26 after a cr", "a\r\x1A" "b\r", {"a"}},
+    {"byte 26 between cr and lf", "a\r\x1A\nb", {"a"}},
+    {"byte 26 first", "\x1A" "a\r", {}},
+    {"last line without cr", "a\rb", {"a", "b"}},
+    {"lone lf after the last cr lf", "a\r\n\n", {"a", "\n"}},
+    {"empty file", "", {}},
+    {"only cr", "\r", {""}},
+    {"only cr lf", "\r\n", {""}},
+    {"empty lines", "\r\r\n\r", {"", "", ""}},
+    {"high bytes kept", "\x84\xE1\xFF\x80\r", {"\x84\xE1\xFF\x80"}},
+    {"cr lf across a block", kBlockMinusOne + "\r\nb", {kBlockMinusOne, "b"}},
+    {"lf cr across a block", kBlockMinusOne + "\n\rb\r", {kBlockMinusOne + "\n\rb"}},
+    {"byte 26 in the second block", kBlockMinusOne + "\rb\x1A\r", {kBlockMinusOne, "b"}},
+};
+
+TEST(LineReaderTest, SplitsLinesInBlocksAndOneByteReads) {
+  for (const Case& c : kCases) {
+    for (const bool checkAtEnd : {false, true}) {
+      StringSource whole(c.input);
+      EXPECT_EQ(Texts(ReadAll(whole, checkAtEnd)), c.lines) << c.name;
+      TrickleSource trickle(c.input);
+      EXPECT_EQ(Texts(ReadAll(trickle, checkAtEnd)), c.lines) << c.name << " (1 byte per read)";
+    }
+  }
+}
+
+TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
+  for (const Case& c : kCases) {
+    StringSource first(c.input);
+    const std::vector<Line> lines = ReadAll(first, false);
+    TrickleSource source(c.input);
+    LineReader reader(source);
+    std::string text;
+    // Backwards, so that every seek goes against the reading direction.
+    for (size_t i = lines.size(); i-- > 0;) {
+      reader.Seek(lines[i].offset);
+      EXPECT_EQ(reader.Offset(), lines[i].offset) << c.name;
+      ASSERT_TRUE(reader.ReadLine(text)) << c.name << " line " << i;
+      EXPECT_EQ(text, lines[i].text) << c.name << " line " << i;
+      EXPECT_EQ(reader.Offset(), i + 1 < lines.size() ? lines[i + 1].offset : reader.Offset());
+    }
+  }
+}
+
+TEST(LineReaderTest, OffsetIsAfterTheSkippedLineFeed) {
+  StringSource source("ab\r\ncd\rX\0\0\r\n\x1A" "junk"s);
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(reader.Offset(), 4u);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(reader.Offset(), 7u);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "X");
+  EXPECT_EQ(reader.Offset(), 12u);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.ReadLine(text));
+}
+
+TEST(LineReaderTest, AtEndLeavesTheOffsetAlone) {
+  StringSource source("a\r\n\0\0\0b\r"s);
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(reader.Offset(), 3u);
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.Offset(), 3u);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "b");
+}
+
+TEST(LineReaderTest, SeekForgetsTheEndOfTheData) {
+  StringSource source("a\rb\x1A" "c\r");
+  LineReader reader(source);
+  std::string text;
+  while (reader.ReadLine(text)) {
+  }
+  reader.Seek(4);  // just past the byte 26
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "c");
+  reader.Seek(0);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "a");
+}
+
+TEST(LineReaderTest, ReadsTenMebibyteLine) {
+  std::string big(10 * 1024 * 1024, 'x');
+  big[5 * 1024 * 1024] = '\n';  // a lone LF deep inside stays in the line
+  StringSource source(big + "\r\nnext");
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text.size(), big.size());
+  EXPECT_TRUE(text == big);
+  EXPECT_EQ(reader.Offset(), big.size() + 2);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "next");
+}
+
+TEST(LineReaderTest, ReadsInLargeBlocks) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a short line\r\n";  // about 273 KiB
+  CountingSource source(text);
+  LineReader reader(source);
+  std::string line;
+  int lines = 0;
+  while (reader.ReadLine(line)) ++lines;
+  EXPECT_EQ(lines, 20000);
+  EXPECT_LE(source.reads, static_cast<int>(text.size() / (64 * 1024)) + 2);
+}
+
+// Fails on its second read.
+class FailingSource final : public ByteSource {
+ public:
+  size_t Read(char* buffer, size_t size) override {
+    if (reads_++ > 0) throw HostError(error_number::kDeviceIoError, "read TEST: I/O error");
+    const std::string_view bytes = "first\rsecond";
+    const size_t n = std::min(size, bytes.size());
+    std::memcpy(buffer, bytes.data(), n);
+    return n;
+  }
+  void Seek(uint64_t) override {}
+
+ private:
+  int reads_ = 0;
+};
+
+TEST(LineReaderTest, FailuresOfTheSourcePassThrough) {
+  FailingSource source;
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "first");
+  try {
+    reader.ReadLine(text);
+    FAIL() << "no error";
+  } catch (const HostError& error) {
+    EXPECT_EQ(error.number(), error_number::kDeviceIoError);
+  }
+}
+
+TEST(StringSourceTest, ReadsSeeksAndEnds) {
+  StringSource source("abcdef");
+  char buffer[4];
+  EXPECT_EQ(source.Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(source.Read(buffer, 4), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "ef");
+  EXPECT_EQ(source.Read(buffer, 4), 0u);
+  source.Seek(1);
+  EXPECT_EQ(source.Read(buffer, 2), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "bc");
+  source.Seek(100);
+  EXPECT_EQ(source.Read(buffer, 4), 0u);
+}
+
+}  // namespace
+}  // namespace nelk
