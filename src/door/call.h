@@ -1,7 +1,9 @@
 // One call of the door: its state, its line and console, and the watchdog.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "door/call_state.h"
 #include "platform/caller_io.h"
@@ -11,6 +13,13 @@
 #include "platform/line.h"
 
 namespace nelk {
+
+/// The forty prompt and message lines, prompt line 1 to 40 (entry 0 unused).
+using PromptTable = std::array<std::string, 41>;
+/// The characters of the nine main commands, slot 1 to 9 (0: no key; entry 0 unused).
+using CommandKeys = std::array<int, 10>;
+/// The four colour sequences, colour 1 to 4 (entry 0 unused); empty in ASCII mode.
+using ColourTable = std::array<std::string, 5>;
 
 /// The one-second watchdog's own state.
 struct Watchdog {
@@ -27,6 +36,11 @@ struct Call {
   std::unique_ptr<Console> console;
   CallerIo io;
   Watchdog watchdog;
+  PromptTable prompts;
+  CommandKeys commandKeys{};
+  ColourTable colours;
+  std::string menuPrompt;  // the menu file's last line, from the last full display
+  std::string screenMode;  // "ANS" or "ASC": the mode of the screen file opened last
   bool logWarningShown = false;  // the sysop was told once that NELK.LOG fails
 };
 

@@ -33,8 +33,8 @@ struct CallState {
   bool showMenu = true;
   std::string nameLine = std::string(kProgramName) + "\n\r";
   std::array<std::string, 2> notice = {
-      "Text database door for bulletin-board systems",
-      "Search, list and read the items of this board's library"};
+      "NELK - the text database door for bulletin-board systems",
+      "Search, list and read the library of this board"};
 };
 
 }  // namespace nelk

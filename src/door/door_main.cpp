@@ -10,6 +10,7 @@
 #include "door/door_exit.h"
 #include "door/exit_door.h"
 #include "door/log.h"
+#include "door/main_loop.h"
 #include "door/startup.h"
 #include "platform/fd_line.h"
 #include "platform/host_error.h"
@@ -36,7 +37,7 @@ DoorExit RunCall(Clock& clock, int argc, const char* const* argv) {
   try {
     try {
       StartUp(call, host, JoinArguments(argc, argv), std::getenv("NELK"));
-      ExitDoor(call);
+      MainLoop(call);
     } catch (const HostError& error) {
       UnhandledError(call, error);
     } catch (const std::bad_alloc&) {

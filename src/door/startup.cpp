@@ -3,10 +3,15 @@
 
 #include <string>
 
+#include "door/colour_table.h"
+#include "door/display_mode.h"
 #include "door/exit_door.h"
 #include "door/log.h"
+#include "door/menu_file.h"
 #include "door/pause.h"
+#include "door/prompt_table.h"
 #include "door/watchdog.h"
+#include "door/welcome_screens.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -46,11 +51,6 @@ void OpenLineAndConsole(Call& call, const DoorHost& host, int port) {
   call.io.console = call.console.get();
   call.io.clock = host.clock;
   call.io.afterOperation = [&call] { Checkpoint(call); };
-}
-
-void SetDisplayMode(CallState& state, std::string_view mode) {
-  state.displayMode = mode;
-  state.promptStart = mode == "ANS" ? std::string(kAnsiPromptStart) : std::string(kLineEnd);
 }
 
 void SetIndexDirectory(CallState& state, const std::string& argument) {
@@ -102,6 +102,17 @@ void CheckDriver(Call& call) {
   ExitDoor(call, kExitFatal);
 }
 
+// The loaders, in the order the caller meets them.
+void LoadScreens(Call& call) {
+  ShowLoading(call);
+  ReadCallerFile(call);
+  ShowLogo(call);
+  const CallState& state = call.state;
+  LoadCommandKeys(call, state.setLetter, state.displayMode);
+  LoadPromptTable(call, state.setLetter, state.displayMode);
+  if (state.displayMode == "ANS") LoadColourTable(call);
+}
+
 }  // namespace
 
 void ShowHelpScreen(CallerIo& io) {
@@ -137,10 +148,13 @@ void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
   EnterHomeDirectory(call, nelkValue);
   ApplySwitches(call, switches);
   call.io.port = call.state.port;
-  if (call.state.port == kLocalPort) return;
-  StartWatchdog(call);
-  if (call.state.initDriver) CheckDriver(call);
-  SetFlowControl(call.io, true);
+  if (call.state.port != kLocalPort) {
+    StartWatchdog(call);
+    if (call.state.initDriver) CheckDriver(call);
+    SetFlowControl(call.io, true);
+  }
+  LoadScreens(call);
+  call.state.showMenu = true;
 }
 
 }  // namespace nelk

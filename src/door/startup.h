@@ -24,7 +24,9 @@ struct DoorHost {
 /// program's name) and the value of NELK (null when not set): opens the line
 /// and the console, clears the local screen, enters the home directory, acts
 /// on the switches, starts the watchdog and checks the driver when a port is
-/// given. Ends the door (DoorExit) for the help switch and a missing driver.
+/// given, then shows the welcome screens and loads the menu keys, prompt
+/// lines and colours. Ends the door (DoorExit) for the help switch, a missing
+/// driver and a missing or bad menu or prompt-line file.
 void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
              const char* nelkValue);
 

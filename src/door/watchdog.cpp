@@ -6,6 +6,8 @@
 
 #include "door/exit_door.h"
 #include "door/log.h"
+#include "door/logoff.h"
+#include "door/pause.h"
 #include "platform/signals.h"
 #include "shared/bytes.h"
 
@@ -93,7 +95,18 @@ void WatchdogTick(Call& call) {
   const InsideTick inside(call.watchdog);
   call.watchdog.nextTick += 1.0;
   if (CarrierDetect(call.io) == 0) CarrierLost(call);
-  call.state.timeLeft -= 1;
+  CallState& state = call.state;
+  state.timeLeft -= 1;
+  // Equality, as the count goes: no limit (0) passes 0 at the first tick and
+  // never meets it again; a limit of 2 minutes or less gives no warning.
+  if (state.timeLeft == 120) {
+    SendText(call.io, call.prompts[19] + "\a 2 " + call.prompts[20] + std::string(kLineEnd));
+  }
+  if (state.timeLeft == 0) {
+    SendText(call.io, std::string(kLineEnd) + "\a" + call.prompts[21]);
+    Pause(call, 2);
+    Logoff(call, state.displayMode);
+  }
 }
 
 }  // namespace nelk

@@ -30,7 +30,7 @@ class Console {
 
 /// A console that shows nothing and never has a key: the door's console when
 /// the caller's line is its only terminal.
-class NullConsole final : public Console {
+class NullConsole : public Console {
  public:
   void Write(std::string_view) override {}
   void Flush() override {}

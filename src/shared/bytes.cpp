@@ -52,6 +52,23 @@ double ReadNumber(std::string_view text) {
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
+FieldSpan SplitField(std::string_view text, std::string_view delimiter, int n) {
+  if (delimiter.empty()) return {0, -1};
+  if (text.empty()) return {1, 0};
+  const int wanted = n & 0xFF;
+  const auto size = static_cast<int>(text.size());
+  int field = 1;
+  int start = 0;  // 0-based start of the current field
+  for (int i = 0; i < size; ++i) {
+    if (text[static_cast<size_t>(i)] != delimiter[0]) continue;
+    if (field == wanted) return {start + 1, i - start};
+    ++field;
+    start = i + 1;
+  }
+  if (field == wanted) return {start + 1, size - start};
+  return {size + 1, 0};
+}
+
 std::string FormatNumber(long long value) {
   // Negate in unsigned arithmetic: the smallest value has no positive twin.
   const unsigned long long magnitude =

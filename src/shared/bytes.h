@@ -30,6 +30,18 @@ double ReadNumber(std::string_view text);
 /// Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 
+/// Where field n of a text lies: its 1-based start and its length.
+struct FieldSpan {
+  int start = 0;
+  int length = 0;
+};
+/// Finds field n (fields numbered from 1, only the low 8 bits of n count) of
+/// a text whose fields are separated by the first byte of delimiter. An empty
+/// delimiter gives length -1 (start not set); an empty text gives start 1,
+/// length 0; a field beyond the last gives start = length of the text + 1 and
+/// length 0.
+FieldSpan SplitField(std::string_view text, std::string_view delimiter, int n);
+
 /// Writes a whole number with its sign position: " 12", "-12".
 std::string FormatNumber(long long value);
 

@@ -8,6 +8,7 @@
 
 #include "door/door_exit.h"
 #include "door/exit_door.h"
+#include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 
 namespace nelk {
@@ -15,8 +16,13 @@ namespace {
 
 using testing::FakeCall;
 
-// Runs start-up; returns the exit status when it ended the door, -1 otherwise.
-int RunStartUp(FakeCall& fake, std::string_view commandLine, const char* nelk = nullptr) {
+// Runs start-up with a menu and prompt lines in place; returns the exit
+// status when it ended the door, -1 otherwise.
+int RunStartUp(FakeCall& fake, std::string_view commandLine, const char* nelk = nullptr,
+               const std::string& home = "") {
+  const std::string dir = home.empty() ? "" : home + "/";
+  fake.dir.Write(dir + "MENU_A.ASC", testing::TextFile({"SLO", "Menu", "Choice?"}));
+  fake.dir.Write(dir + "LINES_A.FIL", testing::TextFile(testing::PromptLines()));
   try {
     StartUp(fake.call, fake.Host(), commandLine, nelk);
   } catch (const DoorExit& end) {
@@ -31,8 +37,8 @@ TEST(StartUp, EmptyCommandLineIsLocalModeWithoutWatchdogOrDriver) {
   EXPECT_EQ(kLocalPort, fake.call.state.port);
   EXPECT_EQ(-1, fake.openedPort());
   EXPECT_FALSE(fake.call.watchdog.running);
-  EXPECT_EQ("", fake.call.state.displayMode);
-  EXPECT_EQ("\x1b[2J\x1b[H\x1b[?25h", fake.console->screen());
+  EXPECT_EQ("ANS", fake.call.state.displayMode);  // settled by the caller-file step
+  EXPECT_EQ(0u, fake.console->screen().find("\x1b[2J\x1b[H\x1b[?25h\x1b[2JLOADING"));
 }
 
 TEST(StartUp, SwitchesFillTheCallState) {
@@ -80,7 +86,8 @@ TEST(StartUp, CommandErrorsGoToTheLocalScreenAndTheLogAndStartUpGoesOn) {
   EXPECT_NE(std::string::npos, screen.find("Command error: -P70000\r\n"));
   const std::vector<std::string> expected = {"Command error: -X",
                                              "ANSI/ASCII command error -Axxxx ( -AX)",
-                                             "Command error: -P70000"};
+                                             "Command error: -P70000", "Online: ",
+                                             "MODE: ASCII / A"};
   EXPECT_EQ(expected, fake.LogTexts());
 }
 
@@ -142,7 +149,7 @@ TEST(StartUp, NelkNamesTheHomeDirectoryAndTheLogIsWrittenThere) {
   FakeCall fake;
   std::filesystem::create_directories(fake.dir.path() + "/Doors/Texts");
   const std::string start = std::filesystem::current_path().string();
-  RunStartUp(fake, "-X", "doors\\TEXTS");
+  RunStartUp(fake, "-X", "doors\\TEXTS", "Doors/Texts");
   EXPECT_EQ(fake.dir.path() + "/Doors/Texts", std::filesystem::current_path().string());
   EXPECT_NE("", fake.dir.Read("Doors/Texts/NELK.LOG"));
   EXPECT_EQ("", fake.dir.Read("NELK.LOG"));

@@ -109,6 +109,79 @@ TEST_F(WatchdogTest, TerminateSignalEndsTheCallAndIsRaisedAgainLater) {
   EXPECT_EQ(std::vector<std::string>{"-- ENDED BY SIGTERM --"}, fake.LogTexts());
 }
 
+// A call with a time limit and the texts of the warning, the time-up and log-off.
+class TimeLimitTest : public WatchdogTest {
+ protected:
+  void SetUp() override {
+    WatchdogTest::SetUp();
+    fake.call.prompts[19] = "Only";
+    fake.call.prompts[20] = "minutes left";
+    fake.call.prompts[21] = "Time is up";
+    fake.call.prompts[37] = "Log off?";
+    fake.call.prompts[38] = "YN";
+    fake.call.state.promptStart = "\r\x1b[K";
+  }
+  // Counts the two-minute warnings sent.
+  int Warnings() const {
+    const std::string& sent = fake.line->sent();
+    int n = 0;
+    for (size_t at = sent.find("Only\a 2 minutes left\n\r"); at != std::string::npos;
+         at = sent.find("Only\a 2 minutes left", at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(TimeLimitTest, ThreeMinutesWarnAfterSixtyTicksAndEndAfterOneHundredEighty) {
+  fake.call.state.timeLeft = 180;
+  fake.line->Type("\r", 59.5);
+  InputLine(fake.call);
+  EXPECT_EQ(0, Warnings());
+  fake.line->Type("\r", 1.0);
+  InputLine(fake.call);
+  EXPECT_EQ(1, Warnings());
+  // The time-up text, a pause of the full 2 seconds, then the log-off question.
+  fake.line->Type("Y\r", 125);
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(kExitNormal, end.status);
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos, sent.find("\n\r\aTime is up\r\x1b[KLog off? Y"));
+  EXPECT_EQ(1, Warnings());
+  EXPECT_EQ(std::vector<std::string>{"* OFFLINE *"}, fake.LogTexts());
+}
+
+TEST_F(TimeLimitTest, TwoMinutesGiveNoWarningAndEndAfterOneHundredTwentyTicks) {
+  fake.call.state.timeLeft = 120;
+  fake.line->Type("\r", 119.5);
+  InputLine(fake.call);
+  EXPECT_EQ(std::string::npos, fake.line->sent().find("Time is up"));
+  fake.line->Type("\r", 3.0);  // the log-off question after the 2-second pause
+  RunUntilEnd();
+  EXPECT_EQ(0, Warnings());
+  EXPECT_NE(std::string::npos, fake.line->sent().find("Time is up"));
+  EXPECT_DOUBLE_EQ(1000 + 119.5 + 3.0, fake.clock.Monotonic());
+}
+
+TEST_F(TimeLimitTest, CarrierLossWhileTheTimeUpQuestionWaitsEndsTheDoor) {
+  fake.call.state.timeLeft = 3;
+  fake.line->DropCarrierAfter(6.5);
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(kExitNormal, end.status);
+  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
+  EXPECT_LE(fake.clock.Monotonic(), 1000 + 6.5 + 1.0);
+}
+
+TEST_F(TimeLimitTest, DecliningAtTimeUpGoesOnWithoutAnotherTimeUp) {
+  fake.call.state.timeLeft = 3;
+  fake.line->Type("N\r", 5.5);
+  fake.line->Type("\r", 300);
+  InputLine(fake.call);
+  EXPECT_LT(fake.call.state.timeLeft, -290);
+  const std::string& sent = fake.line->sent();
+  EXPECT_EQ(sent.find("Time is up"), sent.rfind("Time is up"));
+}
+
 TEST(LocalKeyboard, EndOfInputInLocalModeEndsTheCallCleanly) {
   FakeCall fake;
   fake.Connect(kLocalPort);

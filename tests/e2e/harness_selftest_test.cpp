@@ -17,8 +17,9 @@
 #include "harness/door_log.h"
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
-#include "harness/scratch_dir.h"
 #include "harness/terminal_settings.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
@@ -69,21 +70,6 @@ SessionInfo SessionOf(pid_t pid) {
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-TEST(ScratchDirTest, WritesAndReadsBytesAndRemovesEverythingAtTheEnd) {
-  std::string path;
-  {
-    const ScratchDir dir;
-    path = dir.path();
-    const std::string bytes("A\0\xff\r\n", 5);
-    dir.WriteFile("sub/deeper/FILE.TXT", bytes);
-    EXPECT_EQ(dir.ReadFile("sub/deeper/FILE.TXT"), bytes);
-    EXPECT_EQ(dir.ReadFile("missing"), std::nullopt);
-    EXPECT_EQ(dir.ReadFile("sub"), std::nullopt);
-    EXPECT_TRUE(dir.Exists("sub/deeper"));
-  }
-  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(DoorLogTest, ParsesWellFormedLinesAndNamesTheFirstBadOne) {

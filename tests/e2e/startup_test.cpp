@@ -11,8 +11,8 @@
 #include "harness/door_log.h"
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
-#include "harness/scratch_dir.h"
 #include "harness/terminal_settings.h"
+#include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
@@ -52,8 +52,43 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The operator files a call needs to reach its menu: set A with the log-off
+// command on key G, and the forty prompt lines.
+void WriteScreens(const ScratchDir& dir, const std::string& sub = "") {
+  const std::string at = sub.empty() ? "" : sub + "/";
+  dir.WriteFile(at + "MENU_A.ANS", "SLORGHAFZ\r\n\x1b[1mMenu\x1b[0m\r\nChoice?\r\n");
+  dir.WriteFile(at + "MENU_A.ASC", "SLORGHAFZ\r\nMenu\r\nChoice?\r\n");
+  std::string lines;
+  for (int n = 1; n <= 40; ++n) {
+    lines += n == 37 ? "Log off?" : n == 38 ? "YN" : "P" + std::to_string(n);
+    lines += "\r\n";
+  }
+  dir.WriteFile(at + "LINES_A.FIL", lines);
+}
+
+// The log lines of a call that started, reached the menu and logged off.
+std::vector<std::string> CallLog(std::vector<std::string> startUp, const std::string& name,
+                                 const std::string& mode) {
+  startUp.push_back("Online: " + name);
+  startUp.push_back("MODE: " + mode + " / A");
+  startUp.push_back("* OFFLINE *");
+  return startUp;
+}
+
+// Logs off from the menu as the one at the keyboard of that side would.
+::testing::AssertionResult LogOff(DoorProcess& door, Side side) {
+  for (const auto& [prompt, keys] : {std::pair{"Choice? ", "G\r"}, {"Log off? ", "\r"}}) {
+    const ::testing::AssertionResult seen = door.ReadUntil(side, prompt, kEndBound);
+    if (!seen) return seen;
+    if (!door.Send(keys)) return ::testing::AssertionFailure() << "could not type " << keys;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class DoorStartupTest : public ::testing::Test {
  protected:
+  void SetUp() override { WriteScreens(dir_); }
+
   DoorOptions Options(LineKind line, std::vector<std::string> args) const {
     DoorOptions options;
     options.line = line;
@@ -134,6 +169,7 @@ TEST_F(DoorStartupTest, SwitchMessagesGoToTheLocalScreenAndTheLogAndTheDoorGoesO
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const ScratchDir dir;
+    WriteScreens(dir);
     DoorOptions options = Options(c.line, c.args);
     options.workDir = dir.path();
     DoorProcess door(options);
@@ -141,22 +177,25 @@ TEST_F(DoorStartupTest, SwitchMessagesGoToTheLocalScreenAndTheLogAndTheDoorGoesO
     for (const std::string& message : c.local) {
       EXPECT_TRUE(door.ReadUntil(Side::kLocal, message, kEndBound));
     }
+    EXPECT_TRUE(LogOff(door, Side::kLocal));
     EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
     EXPECT_TRUE(StartsWith(door.LocalScreenBytes(), kClearScreen)) << door.Describe();
-    EXPECT_EQ(LogTextsIn(dir.path()), c.log);
+    EXPECT_EQ(LogTextsIn(dir.path()), CallLog(c.log, "LOCAL ", "ANSI"));
   }
 }
 
 TEST_F(DoorStartupTest, CallerNeverSeesTheLocalMessages) {
   DoorProcess door(Options(LineKind::kStdioPty, {"-P0", "-X", "-K", "-AX"}));
+  EXPECT_TRUE(LogOff(door, Side::kCaller));
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   for (const char* local : {"Command error", "Local mode", "\x1b[H\x1b[?25h"}) {
     EXPECT_FALSE(Contains(door.CallerBytes(), local))
         << local << " reached the caller: " << door.Describe();
   }
+  // No caller file: the name stays empty and the mode becomes ASCII.
   EXPECT_EQ(LogTextsIn(dir_.path()),
-            (std::vector<std::string>{"Command error: -X",
-                                      "ANSI/ASCII command error -Axxxx ( -AX)"}));
+            CallLog({"Command error: -X", "ANSI/ASCII command error -Axxxx ( -AX)"}, "",
+                    "ASCII"));
 }
 
 TEST_F(DoorStartupTest, MissingDriverWithInitAbortsAtTheNextCarrierTest) {
@@ -179,8 +218,9 @@ TEST_F(DoorStartupTest, MissingDriverWithInitAbortsAtTheNextCarrierTest) {
   }
 }
 
-TEST_F(DoorStartupTest, MissingLineWithoutInitEndsWithoutTheDriverMessage) {
+TEST_F(DoorStartupTest, MissingLineWithoutInitEndsAtTheFirstTickWithoutTheDriverMessage) {
   DoorProcess door(Options(LineKind::kLocalPty, {"-P9"}));
+  EXPECT_TRUE(door.ReadUntil(Side::kLocal, "\x1b[2J-- CARRIER DROPPED --\n\r\r\n", kEndBound));
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   EXPECT_TRUE(StartsWith(door.LocalScreenBytes(), kClearScreen)) << door.Describe();
   EXPECT_FALSE(Contains(door.LocalScreenBytes(), "NO FOSSIL")) << door.Describe();
@@ -206,9 +246,11 @@ TEST_F(DoorStartupTest, LiveLineEndsCleanlyAndRestoresEveryTerminal) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const ScratchDir dir;
+    WriteScreens(dir);
     DoorOptions options = Options(c.line, c.args);
     options.workDir = dir.path();
     DoorProcess door(options);
+    EXPECT_TRUE(LogOff(door, door.HasCaller() ? Side::kCaller : Side::kLocal));
     EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
     for (const Side side : {Side::kCaller, Side::kLocal}) {
       const std::optional<termios>& before = door.InitialTerminalSettings(side);
@@ -231,10 +273,11 @@ TEST_F(DoorStartupTest, LiveLineEndsCleanlyAndRestoresEveryTerminal) {
 
 TEST_F(DoorStartupTest, WithoutAnyTerminalTheLocalOutputIsDropped) {
   DoorProcess door(Options(LineKind::kTelnetSocketNoTerminal, {"-P3", "-X", "-K"}));
+  EXPECT_TRUE(LogOff(door, Side::kCaller));
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   EXPECT_EQ(Printable(door.LocalScreenBytes()), "");
   EXPECT_FALSE(Contains(door.CallerBytes(), "Command error")) << door.Describe();
-  EXPECT_EQ(LogTextsIn(dir_.path()), (std::vector<std::string>{"Command error: -X"}));
+  EXPECT_EQ(LogTextsIn(dir_.path()), CallLog({"Command error: -X"}, "", "ASCII"));
 }
 
 TEST_F(DoorStartupTest, NelkVariableNamesTheDirectoryOfTheLog) {
@@ -262,13 +305,16 @@ TEST_F(DoorStartupTest, NelkVariableNamesTheDirectoryOfTheLog) {
     const ScratchDir dir;
     const std::string home = dir.MakeDir("home");
     const std::string start = dir.MakeDir("start");
+    WriteScreens(dir, "home");
+    WriteScreens(dir, "start");
     DoorOptions options = Options(LineKind::kLocalPty, {"-X"});
     options.workDir = start;
     options.env.emplace_back("NELK", c.value(dir.path()));
     options.env.emplace_back("NELK_DRIVE_D", dir.path());
     DoorProcess door(options);
+    EXPECT_TRUE(LogOff(door, Side::kLocal));
     EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
-    const std::vector<std::string> logged{"Command error: -X"};
+    const std::vector<std::string> logged = CallLog({"Command error: -X"}, "LOCAL ", "ANSI");
     const std::vector<std::string> none;
     EXPECT_EQ(LogTextsIn(home), c.inHome ? logged : none);
     EXPECT_EQ(LogTextsIn(start), c.inHome ? none : logged);
@@ -282,12 +328,13 @@ TEST_F(DoorStartupTest, LogLineCarriesTheLocalTimeOfTheDoorsZone) {
   options.env = {{"TZ", "NLK-5:30"}};
   const std::time_t before = std::time(nullptr);
   DoorProcess door(options);
+  EXPECT_TRUE(LogOff(door, Side::kLocal));
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   const std::time_t after = std::time(nullptr);
 
   const ParsedLog log = ParseDoorLog(ReadDoorLog(dir_.path()).value_or(""));
   ASSERT_EQ(log.error, "");
-  ASSERT_EQ(log.lines.size(), 1u);
+  ASSERT_GE(log.lines.size(), 1u);
   const LogLine& line = log.lines[0];
   EXPECT_EQ(line.text, "Command error: -X");
   std::tm stamp{};
@@ -307,11 +354,17 @@ TEST_F(DoorStartupTest, LogLinesAreAppendedAfterTheEarlierOnes) {
   dir_.WriteFile("NELK.LOG", earlier);
   for (const char* sw : {"-X", "-Q"}) {
     DoorProcess door(Options(LineKind::kLocalPty, {sw}));
+    EXPECT_TRUE(LogOff(door, Side::kLocal));
     EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   }
   EXPECT_TRUE(StartsWith(dir_.ReadFile("NELK.LOG").value_or(""), earlier));
-  EXPECT_EQ(LogTextsIn(dir_.path()),
-            (std::vector<std::string>{"earlier", "Command error: -X", "Command error: -Q"}));
+  std::vector<std::string> expected = {"earlier"};
+  for (const char* sw : {"X", "Q"}) {
+    for (const std::string& text : CallLog({std::string("Command error: -") + sw}, "LOCAL ", "ANSI")) {
+      expected.push_back(text);
+    }
+  }
+  EXPECT_EQ(LogTextsIn(dir_.path()), expected);
 }
 
 }  // namespace

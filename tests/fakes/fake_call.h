@@ -3,32 +3,31 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "door/call.h"
 #include "door/startup.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_line.h"
+#include "support/current_directory.h"
+#include "support/scratch_dir.h"
 
 namespace nelk::testing {
 
-/// A scratch directory that is the process's current directory while it lives.
-class ScratchDir {
+/// The call's scratch directory, which is the process's current directory
+/// while it lives; the previous one is restored afterwards.
+class CallDir : public ScratchDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  /// Writes a file (bytes as given) relative to the scratch directory.
-  void Write(const std::string& name, const std::string& bytes) const;
+  /// Writes a file (bytes as given) relative to the scratch directory; throws
+  /// std::runtime_error on failure.
+  void Write(std::string_view name, std::string_view bytes) const { WriteFile(name, bytes); }
   /// Reads a file relative to the scratch directory ("" when missing).
-  std::string Read(const std::string& name) const;
+  std::string Read(std::string_view name) const { return ReadFile(name).value_or(""); }
 
  private:
-  std::string path_;
-  std::string previous_;
+  const CurrentDirectory cwd_{path()};
 };
 
 /// A call with fakes. Start-up gets the fake line and console through Host();
@@ -46,7 +45,7 @@ class FakeCall {
   /// The log lines' texts (date and time cut off).
   std::vector<std::string> LogTexts() const;
 
-  ScratchDir dir;
+  CallDir dir;
   FakeClock clock;
   FakeLine* line;        // owned by call once connected
   FakeConsole* console;  // owned by call once connected

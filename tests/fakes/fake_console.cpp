@@ -3,27 +3,13 @@
 
 namespace nelk::testing {
 
-FakeConsole::FakeConsole(FakeClock& clock) : clock_(clock) {
-  clock_.AddEventSource([this]() -> std::optional<double> {
-    std::optional<double> next;
-    if (next_ < script_.size()) next = script_[next_].at;
-    if (closeAt_ && (!next || *closeAt_ < *next)) next = closeAt_;
-    return next;
-  });
-}
+FakeConsole::FakeConsole(FakeClock& clock) : input_(clock) {}
 
-void FakeConsole::Type(std::string_view keys, double after) {
-  const double at = clock_.Monotonic() + after;
-  for (const char c : keys) script_.push_back({at, c});
-}
+void FakeConsole::Type(std::string_view keys, double after) { input_.Type(keys, after); }
 
-void FakeConsole::CloseAfter(double after) { closeAt_ = clock_.Monotonic() + after; }
+void FakeConsole::CloseAfter(double after) { input_.EndAfter(after); }
 
-void FakeConsole::Arrive() {
-  while (next_ < script_.size() && script_[next_].at <= clock_.Monotonic()) {
-    keys_.push_back(script_[next_++].key);
-  }
-}
+void FakeConsole::Arrive() { input_.Arrive(keys_); }
 
 bool FakeConsole::KeyWaiting() {
   Arrive();
@@ -32,10 +18,7 @@ bool FakeConsole::KeyWaiting() {
 
 int FakeConsole::ReadKey() {
   Arrive();
-  if (keys_.empty()) return -1;
-  const auto key = static_cast<unsigned char>(keys_.front());
-  keys_.erase(0, 1);
-  return key;
+  return TakeFirstByte(keys_);
 }
 
 void FakeConsole::FlushKeys() {
@@ -45,7 +28,7 @@ void FakeConsole::FlushKeys() {
 
 bool FakeConsole::Closed() {
   Arrive();
-  return closeAt_ && clock_.Monotonic() >= *closeAt_ && keys_.empty();
+  return input_.Ended() && keys_.empty();
 }
 
 }  // namespace nelk::testing

@@ -1,12 +1,11 @@
 // A scripted local console for in-process tests.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/scripted_bytes.h"
 #include "platform/console.h"
 
 namespace nelk::testing {
@@ -31,17 +30,10 @@ class FakeConsole final : public Console {
   int PollFd() const override { return -1; }
 
  private:
-  struct Arrival {
-    double at;
-    char key;
-  };
   void Arrive();
 
-  FakeClock& clock_;
-  std::vector<Arrival> script_;
-  size_t next_ = 0;
+  ScriptedBytes input_;  // the end is the keyboard closing
   std::string keys_;
-  std::optional<double> closeAt_;
   std::string screen_;
 };
 

@@ -1,30 +1,20 @@
 // A scripted caller's line for in-process tests.
 #include "fakes/fake_line.h"
 
+#include <algorithm>
+
 namespace nelk::testing {
 
-FakeLine::FakeLine(FakeClock& clock) : clock_(clock) {
-  clock_.AddEventSource([this]() -> std::optional<double> {
-    std::optional<double> next;
-    if (next_ < script_.size()) next = script_[next_].at;
-    if (dropAt_ && (!next || *dropAt_ < *next)) next = dropAt_;
-    return next;
-  });
-}
+FakeLine::FakeLine(FakeClock& clock) : input_(clock) {}
 
-void FakeLine::Type(std::string_view bytes, double after) {
-  const double at = clock_.Monotonic() + after;
-  for (const char c : bytes) script_.push_back({at, c});
-}
+void FakeLine::Type(std::string_view bytes, double after) { input_.Type(bytes, after); }
 
-void FakeLine::DropCarrierAfter(double after) { dropAt_ = clock_.Monotonic() + after; }
+void FakeLine::DropCarrierAfter(double after) { input_.EndAfter(after); }
 
 void FakeLine::Arrive() {
-  while (next_ < script_.size() && script_[next_].at <= clock_.Monotonic()) {
-    const char c = script_[next_++].byte;
-    if (c == 3 || c == 11) breakSeen_ = true;
-    received_.push_back(c);
-  }
+  const size_t from = received_.size();
+  input_.Arrive(received_);
+  if (received_.find_first_of(kBreakBytes, from) != std::string::npos) breakSeen_ = true;
 }
 
 size_t FakeLine::Send(std::string_view bytes) {
@@ -44,13 +34,10 @@ bool FakeLine::ByteWaiting() {
 
 int FakeLine::Receive() {
   Arrive();
-  if (received_.empty()) return -1;
-  const auto byte = static_cast<unsigned char>(received_.front());
-  received_.erase(0, 1);
-  return byte;
+  return TakeFirstByte(received_);
 }
 
-bool FakeLine::Carrier() { return !dropAt_ || clock_.Monotonic() < *dropAt_; }
+bool FakeLine::Carrier() { return !input_.Ended(); }
 
 bool FakeLine::TakeBreak() {
   Arrive();

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fakes/fake_clock.h"
+#include "fakes/scripted_bytes.h"
 #include "platform/line.h"
 
 namespace nelk::testing {
@@ -47,17 +47,12 @@ class FakeLine final : public Line {
   int PollFd() const override { return -1; }
 
  private:
-  struct Arrival {
-    double at;
-    char byte;
-  };
+  // Bytes that interrupt the door when they arrive: ^C and ^K.
+  static constexpr std::string_view kBreakBytes = "\x03\x0b";
   void Arrive();
 
-  FakeClock& clock_;
-  std::vector<Arrival> script_;  // in order of arrival
-  size_t next_ = 0;
+  ScriptedBytes input_;  // the end is the carrier dropping
   std::string received_;
-  std::optional<double> dropAt_;
   std::optional<size_t> failAt_;
   std::string sent_;
   size_t unflushed_ = 0;

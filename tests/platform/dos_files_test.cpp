@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "scratch_dir.h"
+#include "drive_scratch_test.h"
 
 namespace nelk {
 namespace {
@@ -21,10 +22,10 @@ std::string Normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
 }
 
-class DosFilesTest : public ScratchDirTest {
+class DosFilesTest : public DriveScratchTest {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    DriveScratchTest::SetUp();
     MakeDir("Srv/BBS");
     MakeFile("Srv/BBS/Texts.Txt", "text\r\n");
     SetDrive('C', "");
@@ -35,7 +36,7 @@ class DosFilesTest : public ScratchDirTest {
 TEST_F(DosFilesTest, FindsEveryComponentWhateverItsCase) {
   struct Case {
     std::string dos;
-    std::string host;  // below root_
+    std::string host;  // below the scratch directory
   };
   const Case kCases[] = {
       {"C:\\SRV\\bbs\\texts.txt", "Srv/BBS/Texts.Txt"},
@@ -216,8 +217,8 @@ TEST_F(DosFilesTest, CurrentDirComesBackThroughChangeDir) {
   std::filesystem::create_directory_symlink(Path("drive"), Path("link"));
 
   struct Case {
-    std::string driveRoot;  // below root_
-    std::string cwd;        // below root_
+    std::string driveRoot;  // below the scratch directory
+    std::string cwd;        // below the scratch directory
     std::string dir;        // GetCurrentDir
   };
   const Case kCases[] = {
@@ -237,7 +238,7 @@ TEST_F(DosFilesTest, CurrentDirComesBackThroughChangeDir) {
     EXPECT_EQ(GetCurrentDir(drives_), c.dir) << c.cwd;
     ASSERT_EQ(chdir("/"), 0);
     EXPECT_EQ(ChangeDir(drives_, "\\" + c.dir), 0) << c.dir;
-    EXPECT_EQ(WorkingDir(), Path(c.cwd)) << c.dir;
+    EXPECT_EQ(CurrentDirectoryPath(), Path(c.cwd)) << c.dir;
   }
 }
 
@@ -262,7 +263,7 @@ TEST_F(DosFilesTest, ChangeDirChangesOnlyOnSuccess) {
   struct Case {
     std::string path;
     int result;
-    std::string cwd;  // below root_ afterwards, starting from drive
+    std::string cwd;  // below the scratch directory afterwards, starting from drive
     char drive;       // current drive afterwards, from C
   };
   const Case kCases[] = {
@@ -282,7 +283,7 @@ TEST_F(DosFilesTest, ChangeDirChangesOnlyOnSuccess) {
     ChangeTo("drive");
     DosDrives drives;
     EXPECT_EQ(ChangeDir(drives, c.path), c.result) << c.path;
-    EXPECT_EQ(WorkingDir(), Path(c.cwd)) << c.path;
+    EXPECT_EQ(CurrentDirectoryPath(), Path(c.cwd)) << c.path;
     EXPECT_EQ(drives.currentDrive, c.drive) << c.path;
   }
   if (PermissionsApply()) {
@@ -290,7 +291,7 @@ TEST_F(DosFilesTest, ChangeDirChangesOnlyOnSuccess) {
     ASSERT_EQ(chmod(Path("drive/Locked").c_str(), 0600), 0);
     ChangeTo("drive");
     EXPECT_EQ(ChangeDir(drives_, "\\locked"), 1);
-    EXPECT_EQ(WorkingDir(), Path("drive"));
+    EXPECT_EQ(CurrentDirectoryPath(), Path("drive"));
     ASSERT_EQ(chmod(Path("drive/Locked").c_str(), 0700), 0);
   }
 }

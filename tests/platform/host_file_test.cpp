@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "drive_scratch_test.h"
 #include "platform/host_error.h"
-#include "scratch_dir.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
@@ -46,10 +47,10 @@ TEST(HostErrorTest, ThrowsWithTheHostWording) {
   }
 }
 
-class HostFileTest : public ScratchDirTest {
+class HostFileTest : public DriveScratchTest {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    DriveScratchTest::SetUp();
     SetDrive('C', "");
     MakeDir("Texts");
     MakeFile("Texts/Item.Txt", "one\r\ntwo\r\nthree");
@@ -134,8 +135,8 @@ TEST_F(HostFileTest, AppendCreatesInCapitalsAndAppends) {
   AppendToFile(drives_, "\\texts\\nelk.log", "a\r\n");
   AppendToFile(drives_, "\\TEXTS\\NELK.LOG", "b\r\n");
   AppendToFile(drives_, "\\texts\\OLD.LOG", "new\r\n");
-  EXPECT_EQ(ReadFileBytes("Texts/NELK.LOG"), "a\r\nb\r\n");
-  EXPECT_EQ(ReadFileBytes("Texts/Old.Log"), "old\r\nnew\r\n");
+  EXPECT_EQ(ReadFile("Texts/NELK.LOG"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFile("Texts/Old.Log"), "old\r\nnew\r\n");
   EXPECT_FALSE(std::filesystem::exists(Path("Texts/OLD.LOG")));
 
   const mode_t mask = umask(022);
@@ -210,7 +211,7 @@ TEST_F(HostFileTest, LinesOfTwoProcessesNeverInterleave) {
   }
   for (const pid_t child : children) EXPECT_EQ(WaitForChild(child, std::chrono::seconds(60)), 0);
 
-  std::istringstream log(ReadFileBytes("Texts/SHARED.LOG"));
+  std::istringstream log(ReadFile("Texts/SHARED.LOG"));
   std::vector<int> next(kWriters, 0);
   std::string line;
   int lines = 0;

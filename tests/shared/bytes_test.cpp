@@ -67,3 +67,31 @@ TEST(BytesTest, FormatNumberLeavesTheSignPosition) {
 
 }  // namespace
 }  // namespace nelk
+
+namespace nelk {
+namespace {
+
+TEST(SplitField, FindsTheStartAndLengthOfFieldN) {
+  const struct {
+    const char* text;
+    const char* delimiter;
+    int n;
+    int start;
+    int length;
+  } kCases[] = {
+      {"AB-CD-", "-", 1, 1, 2}, {"AB-CD-", "-", 2, 4, 2}, {"AB-CD-", "-", 3, 7, 0},
+      {"AB-CD-", "-", 9, 7, 0}, {"-AB", "-", 1, 1, 0},    {"", "-", 2, 1, 0},
+      {"AB", "", 1, 0, -1},     {"A,B", ",x", 2, 3, 1},
+      {"A-B", "-", 258, 3, 1},  // only the low 8 bits of n: field 2
+  };
+  for (const auto& c : kCases) {
+    const FieldSpan span = SplitField(c.text, c.delimiter, c.n);
+    EXPECT_EQ(c.length, span.length) << c.text << " " << c.n;
+    if (c.length >= 0) {
+      EXPECT_EQ(c.start, span.start) << c.text << " " << c.n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nelk

@@ -2,7 +2,7 @@
 #include "harness/door_log.h"
 
 #include "harness/printable_bytes.h"
-#include "harness/scratch_dir.h"
+#include "support/file_bytes.h"
 
 namespace nelk {
 namespace {

@@ -1,5 +1,5 @@
-// A scratch directory under /tmp for one test, removed with everything in it at the end.
-#include "harness/scratch_dir.h"
+// A scratch directory for one test, removed with everything in it at the end.
+#include "support/scratch_dir.h"
 
 #include <stdlib.h>
 
@@ -7,18 +7,26 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
+
+#include "support/file_bytes.h"
 
 namespace nelk {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = "/tmp/nelk-e2e-XXXXXX";
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) throw std::runtime_error("no temporary directory: " + error.message());
+  std::string pattern = (temp / "nelk-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
   }
-  path_ = pattern;
+  path_ = std::filesystem::canonical(pattern, error).string();
+  if (error) {
+    std::filesystem::remove(pattern, error);
+    throw std::runtime_error("cannot resolve " + pattern);
+  }
 }
 
 ScratchDir::~ScratchDir() {
@@ -42,8 +50,8 @@ std::string ScratchDir::MakeDir(std::string_view relative) const {
 std::string ScratchDir::WriteFile(std::string_view relative, std::string_view bytes) const {
   const std::string full = PathOf(relative);
   const std::filesystem::path parent = std::filesystem::path(full).parent_path();
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
+  std::error_code ignored;
+  std::filesystem::create_directories(parent, ignored);
   std::ofstream out(full, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -58,16 +66,6 @@ std::optional<std::string> ScratchDir::ReadFile(std::string_view relative) const
 bool ScratchDir::Exists(std::string_view relative) const {
   std::error_code ignored;
   return std::filesystem::exists(PathOf(relative), ignored);
-}
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace nelk

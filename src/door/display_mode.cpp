@@ -1,0 +1,36 @@
+// ANSI or ASCII for the caller: the mode switches and the mode command.
+#include "door/display_mode.h"
+
+#include <string>
+
+#include "door/colour_table.h"
+#include "door/log.h"
+#include "door/menu_file.h"
+#include "door/prompt_table.h"
+#include "door/strip_ansi.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+
+void SetDisplayMode(CallState& state, std::string_view mode) {
+  state.displayMode = mode;
+  state.promptStart = mode == "ANS" ? std::string(kAnsiPromptStart) : std::string(kLineEnd);
+}
+
+void ToggleDisplayMode(Call& call) {
+  CallState& state = call.state;
+  if (state.displayMode == "ANS") {
+    SetDisplayMode(state, "ASC");
+    ClearColourTable(call);
+    for (std::string& text : call.prompts) StripAnsi(text);
+    WriteLog(call, "Mode: ASCII");
+  } else {
+    SetDisplayMode(state, "ANS");
+    LoadColourTable(call);
+    LoadPromptTable(call, state.setLetter, "ANS");
+    WriteLog(call, "Mode: ANSI");
+  }
+  LoadCommandKeys(call, state.setLetter, state.displayMode);
+}
+
+}  // namespace nelk

@@ -1,0 +1,20 @@
+// ANSI or ASCII for the caller: the mode switches and the mode command.
+#pragma once
+
+#include <string_view>
+
+#include "door/call.h"
+
+namespace nelk {
+
+/// Sets the display mode ("ANS" or "ASC") and the prompt start that goes
+/// with it (CR ESC "[K" in ANSI mode, LF CR in ASCII mode).
+void SetDisplayMode(CallState& state, std::string_view mode);
+
+/// The mode command: to ASCII, the colours become empty and the prompt lines
+/// lose their ANSI sequences; to ANSI, colours and prompt lines are read
+/// again. Either way the keys come from the menu file of the new mode and the
+/// change is logged. Nothing is sent to the caller.
+void ToggleDisplayMode(Call& call);
+
+}  // namespace nelk

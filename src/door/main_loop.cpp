@@ -1,0 +1,90 @@
+// The main command loop: the menu, the caller's answer, the nine commands.
+#include "door/main_loop.h"
+
+#include <array>
+#include <new>
+#include <string>
+
+#include "door/display_mode.h"
+#include "door/input_line.h"
+#include "door/log.h"
+#include "door/logoff.h"
+#include "door/menu_file.h"
+#include "door/screen_length.h"
+#include "platform/host_error.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+bool InAnsiMode(const Call& call) { return call.state.displayMode == "ANS"; }
+
+void LogoffCommand(Call& call) {
+  Logoff(call, call.state.displayMode);
+  if (InAnsiMode(call)) call.state.showMenu = false;
+}
+
+void ScreenLengthCommand(Call& call) {
+  SetScreenLength(call);
+  if (InAnsiMode(call)) call.state.showMenu = false;
+}
+
+using Command = void (*)(Call&);
+
+// The main commands by slot; a slot without a command here shows the menu again.
+constexpr std::array<Command, 10> kCommands = {
+    nullptr,              // slots count from 1
+    nullptr,              // 1 keyword search
+    nullptr,              // 2 list of all items
+    nullptr,              // 3 open an item by name
+    nullptr,              // 4 read the last item again
+    LogoffCommand,        // 5 log off
+    nullptr,              // 6 help
+    ToggleDisplayMode,    // 7 ANSI or ASCII
+    nullptr,              // 8 full-text search
+    ScreenLengthCommand,  // 9 screen length
+};
+
+void ReportError(Call& call, int number, const std::string& what) {
+  WriteLog(call, "ERROR:  CODE=" + FormatNumber(number));
+  LocalPrint(call.io, what);
+}
+
+}  // namespace
+
+int CommandSlot(const CommandKeys& keys, std::string_view answer) {
+  if (answer.empty() || answer == "\xff") return 0;  // the break mark matches no key
+  const auto first = static_cast<unsigned char>(answer.front());
+  for (size_t slot = 1; slot < keys.size(); ++slot) {
+    if (keys[slot] == first) return static_cast<int>(slot);
+  }
+  return 0;
+}
+
+void MainLoopPass(Call& call) {
+  CallState& state = call.state;
+  DrawMenu(call, state.showMenu, state.setLetter, state.displayMode);
+  const std::string answer = InputLine(call);
+  state.showMenu = true;
+  if (answer.empty()) return;
+  const int slot = CommandSlot(call.commandKeys, answer);
+  if (slot == 0) {
+    if (InAnsiMode(call)) state.showMenu = false;
+    return;
+  }
+  if (const Command command = kCommands[static_cast<size_t>(slot)]) command(call);
+}
+
+void MainLoop(Call& call) {
+  for (;;) {
+    try {
+      MainLoopPass(call);
+    } catch (const HostError& error) {
+      ReportError(call, error.number(), error.what());
+    } catch (const std::bad_alloc&) {
+      ReportError(call, error_number::kOutOfMemory, "Out of memory");
+    }
+  }
+}
+
+}  // namespace nelk

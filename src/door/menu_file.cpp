@@ -1,0 +1,85 @@
+// The main menu file: the nine command keys, the menu screen and its prompt.
+#include "door/menu_file.h"
+
+#include <memory>
+#include <string>
+
+#include "door/exit_door.h"
+#include "door/log.h"
+#include "door/operator_file.h"
+#include "platform/host_error.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+constexpr size_t kCommandSlots = 9;
+
+[[noreturn]] void MenuFatal(Call& call, std::string_view letter) {
+  const std::string text = "NO OR BAD FILE MENU_" + std::string(letter) + ".ANS OR MENU_" +
+                           std::string(letter) + ".ASC,  program aborted";
+  PlaceLocalCursor(call.io, 5, 1);
+  SendText(call.io, text);
+  WriteLog(call, text);
+  ExitDoor(call, kExitFatal);
+}
+
+// Opens the menu file of the screen mode; a .ANS file that cannot be opened
+// gives way to the .ASC one, for this reading only.
+std::unique_ptr<OperatorFile> OpenMenu(Call& call, std::string_view letter) {
+  for (;;) {
+    try {
+      return std::make_unique<OperatorFile>(
+          call.drives, "MENU_" + std::string(letter) + "." + call.screenMode);
+    } catch (const HostError&) {
+      if (call.screenMode != "ANS") MenuFatal(call, letter);
+      call.screenMode = "ASC";
+    }
+  }
+}
+
+// Reads the next line the menu needs; a menu without it is a bad file.
+std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
+  std::string line;
+  try {
+    if (lines.ReadLine(line)) return line;
+  } catch (const HostError&) {
+  }
+  MenuFatal(call, letter);
+}
+
+// Sends the screen lines after the key line and keeps the last line as the prompt.
+void SendMenuScreen(Call& call, LineReader& lines, std::string_view letter) {
+  NeededLine(call, lines, letter);
+  std::string line = NeededLine(call, lines, letter);
+  while (!lines.AtEnd()) {
+    SendText(call.io, line + std::string(kLineEnd));
+    line = NeededLine(call, lines, letter);
+  }
+  call.menuPrompt = line;
+}
+
+}  // namespace
+
+void LoadCommandKeys(Call& call, std::string_view letter, std::string_view mode) {
+  call.screenMode = mode;
+  const std::unique_ptr<OperatorFile> menu = OpenMenu(call, letter);
+  std::string keys = NeededLine(call, menu->lines(), letter);
+  UpperCase(keys);
+  keys.resize(std::min(keys.size(), kCommandSlots));
+  for (size_t slot = 1; slot <= keys.size(); ++slot) {
+    call.commandKeys[slot] = static_cast<unsigned char>(keys[slot - 1]);
+  }
+}
+
+void DrawMenu(Call& call, bool full, std::string_view letter, std::string_view mode) {
+  call.screenMode = mode;
+  if (full) {
+    SendText(call.io, "\f");
+    const std::unique_ptr<OperatorFile> menu = OpenMenu(call, letter);
+    SendMenuScreen(call, menu->lines(), letter);
+  }
+  SendText(call.io, call.state.promptStart + call.menuPrompt + " ");
+}
+
+}  // namespace nelk

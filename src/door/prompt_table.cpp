@@ -1,0 +1,54 @@
+// The forty prompt lines of LINES_<letter>.FIL.
+#include "door/prompt_table.h"
+
+#include <string>
+
+#include "door/exit_door.h"
+#include "door/field_reader.h"
+#include "door/log.h"
+#include "door/operator_file.h"
+#include "door/strip_ansi.h"
+#include "platform/host_error.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+[[noreturn]] void PromptLinesFatal(Call& call) {
+  constexpr std::string_view kText = "NO OR BAD FILE LINES_x.FIL";
+  WriteLog(call, kText);
+  SendText(call.io, std::string(kText) + std::string(kSpacer) + "Program aborted" +
+                        std::string(kLineEnd));
+  ExitDoor(call, kExitFatal);
+}
+
+// Reads the forty texts; false when the file runs short.
+bool ReadPromptLines(FieldReader& fields, PromptTable& prompts) {
+  for (size_t odd = 1; odd < prompts.size(); odd += 2) {
+    if (!fields.ReadLine(prompts[odd]) || !fields.ReadField(prompts[odd + 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LoadPromptTable(Call& call, std::string_view letter, std::string_view mode) {
+  PromptTable prompts;
+  try {
+    OperatorFile file(call.drives, "LINES_" + std::string(letter) + ".FIL");
+    FieldReader fields(file.lines());
+    if (!ReadPromptLines(fields, prompts)) PromptLinesFatal(call);
+  } catch (const HostError&) {
+    PromptLinesFatal(call);
+  }
+  if (mode == "ASC") {
+    for (std::string& text : prompts) StripAnsi(text);
+  }
+  call.prompts = prompts;
+}
+
+std::string KeyOf(std::string_view keyLine, size_t k) {
+  return k >= 1 && k <= keyLine.size() ? std::string(1, keyLine[k - 1]) : std::string();
+}
+
+}  // namespace nelk

@@ -1,0 +1,167 @@
+// The menu, prompt-line and colour files as the door reads them.
+#include <gtest/gtest.h>
+
+#include "door/colour_table.h"
+#include "door/menu_file.h"
+#include "door/prompt_table.h"
+#include "fakes/door_run.h"
+#include "fakes/fake_call.h"
+
+namespace nelk {
+namespace {
+
+using testing::FakeCall;
+using testing::PromptLines;
+using testing::RunDoorStep;
+using testing::TextFile;
+
+class ScreenFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake.Connect(1); }
+  FakeCall fake;
+};
+
+TEST_F(ScreenFilesTest, PromptLinesPairOddLinesWholeWithEvenFields) {
+  fake.dir.Write("LINES_A.FIL",
+                 TextFile(PromptLines({{1, "  odd, kept whole  "},
+                                       {2, "  \"  quoted, blanks  \"  "},
+                                       {4, "YN   "},
+                                       {6, ""},
+                                       {41 - 1, "last"}})) +
+                     "P41\r\nP42\r\nP43\r\nP44\r\nP45\r\n");
+  ASSERT_FALSE(RunDoorStep([&] { LoadPromptTable(fake.call, "A", "ANS"); }));
+  EXPECT_EQ("  odd, kept whole  ", fake.call.prompts[1]);
+  EXPECT_EQ("  quoted, blanks  ", fake.call.prompts[2]);
+  EXPECT_EQ("YN", fake.call.prompts[4]);
+  EXPECT_EQ("", fake.call.prompts[6]);
+  EXPECT_EQ("P39", fake.call.prompts[39]);
+  EXPECT_EQ("last", fake.call.prompts[40]);
+}
+
+TEST_F(ScreenFilesTest, CommaInAnEvenLineShiftsEveryLaterLine) {
+  // 41 lines: the comma in line 2 makes its rest prompt line 3, and the file's
+  // last line becomes prompt line 40.
+  std::vector<std::string> lines = PromptLines({{2, "before, after"}});
+  lines.push_back("P41");
+  fake.dir.Write("LINES_A.FIL", TextFile(lines));
+  ASSERT_FALSE(RunDoorStep([&] { LoadPromptTable(fake.call, "A", "ANS"); }));
+  EXPECT_EQ("before", fake.call.prompts[2]);
+  EXPECT_EQ(" after", fake.call.prompts[3]);
+  EXPECT_EQ("P3", fake.call.prompts[4]);
+  EXPECT_EQ("P39", fake.call.prompts[40]);
+}
+
+TEST_F(ScreenFilesTest, ShortOrMissingPromptFileEndsTheDoor) {
+  std::vector<std::string> lines = PromptLines();
+  lines.pop_back();
+  fake.dir.Write("LINES_A.FIL", TextFile(lines));
+  for (const char* letter : {"A", "B"}) {
+    fake.line->ClearSent();
+    const auto end = RunDoorStep([&] { LoadPromptTable(fake.call, letter, "ANS"); });
+    ASSERT_TRUE(end) << letter;
+    EXPECT_EQ(kExitFatal, end->status);
+    EXPECT_EQ("NO OR BAD FILE LINES_x.FIL\n\n\rProgram aborted\n\r", fake.line->sent());
+  }
+  const std::vector<std::string> expected(2, "NO OR BAD FILE LINES_x.FIL");
+  EXPECT_EQ(expected, fake.LogTexts());
+}
+
+TEST_F(ScreenFilesTest, AsciiPromptLinesLoseTheirColours) {
+  fake.dir.Write("LINES_B.FIL", TextFile(PromptLines({{7, "\x1b[1;33mNothing\x1b[0m found"},
+                                                      {8, "\"\x1b[1;31mRed, too\""}})));
+  LoadPromptTable(fake.call, "B", "ASC");
+  EXPECT_EQ("Nothing found", fake.call.prompts[7]);
+  EXPECT_EQ("Red, too", fake.call.prompts[8]);
+}
+
+TEST_F(ScreenFilesTest, ColoursUseTheTextBeforeTheFirstBlank) {
+  fake.dir.Write("COLOR.FIL", "1;33 prompts, bold yellow\r\n0;37,1;32 titles\r\n");
+  LoadColourTable(fake.call);
+  // The comma in the first line's remark starts the second field.
+  EXPECT_EQ("\x1b[0;1;33m", fake.call.colours[1]);
+  EXPECT_EQ("\x1b[0;boldm", fake.call.colours[2]);
+  EXPECT_EQ("\x1b[0;0;37m", fake.call.colours[3]);
+  EXPECT_EQ("\x1b[0;1;32m", fake.call.colours[4]);
+}
+
+TEST_F(ScreenFilesTest, MissingColourFileGivesPlainResets) {
+  LoadColourTable(fake.call);
+  for (size_t n = 1; n <= 4; ++n) EXPECT_EQ("\x1b[0;m", fake.call.colours[n]);
+}
+
+TEST_F(ScreenFilesTest, CommandKeysAreTheFirstNineCharactersInCapitals) {
+  fake.dir.Write("MENU_A.ANS", TextFile({"abcdefghijkl", "screen", "prompt"}));
+  LoadCommandKeys(fake.call, "A", "ANS");
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ('A' + slot - 1, fake.call.commandKeys[slot]);
+  EXPECT_EQ("ANS", fake.call.screenMode);
+  // A shorter key line leaves the later slots as they were.
+  fake.dir.Write("MENU_A.ANS", TextFile({"xyz", "prompt"}));
+  LoadCommandKeys(fake.call, "A", "ANS");
+  EXPECT_EQ('Z', fake.call.commandKeys[3]);
+  EXPECT_EQ('D', fake.call.commandKeys[4]);
+}
+
+TEST_F(ScreenFilesTest, FullMenuSendsAFormFeedTheScreenAndThePrompt) {
+  fake.call.state.promptStart = "\r\x1b[K";
+  fake.dir.Write("MENU_A.ANS", TextFile({"KL", "\x1b[1mTitle", "", "line", "Choose:"}));
+  DrawMenu(fake.call, true, "A", "ANS");
+  EXPECT_EQ("\f\x1b[1mTitle\n\r\n\rline\n\r\r\x1b[KChoose: ", fake.line->sent());
+  // The prompt alone reuses the kept prompt line.
+  fake.line->ClearSent();
+  DrawMenu(fake.call, false, "A", "ANS");
+  EXPECT_EQ("\r\x1b[KChoose: ", fake.line->sent());
+}
+
+TEST_F(ScreenFilesTest, TwoLineMenuAndEmptyLastLine) {
+  fake.call.state.promptStart = "\n\r";
+  fake.dir.Write("MENU_A.ASC", TextFile({"KL", "Only the prompt"}));
+  DrawMenu(fake.call, true, "A", "ASC");
+  EXPECT_EQ("\f\n\rOnly the prompt ", fake.line->sent());
+  fake.line->ClearSent();
+  fake.dir.Write("MENU_A.ASC", TextFile({"KL", "screen", ""}));
+  DrawMenu(fake.call, true, "A", "ASC");
+  EXPECT_EQ("\fscreen\n\r\n\r ", fake.line->sent());
+}
+
+TEST_F(ScreenFilesTest, AnsiMenuFallsBackToTheAsciiFileForEachReading) {
+  fake.dir.Write("menu_a.asc", TextFile({"Q", "ascii screen", "prompt"}));
+  LoadCommandKeys(fake.call, "A", "ANS");
+  EXPECT_EQ('Q', fake.call.commandKeys[1]);
+  EXPECT_EQ("ASC", fake.call.screenMode);
+  DrawMenu(fake.call, true, "A", "ANS");
+  EXPECT_NE(std::string::npos, fake.line->sent().find("ascii screen"));
+}
+
+TEST_F(ScreenFilesTest, MissingOrBadMenuEndsTheDoor) {
+  const std::string expected = "NO OR BAD FILE MENU_A.ANS OR MENU_A.ASC,  program aborted";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* mode;
+    bool draw;
+  } kCases[] = {
+      {"MENU_A.ANS", TextFile({"KL", "prompt"}), "ASC", false},  // no fall-back to .ANS
+      {"MENU_A.ANS", "", "ANS", false},                          // opens but has no key line
+      {"MENU_A.ANS", TextFile({"KL"}), "ANS", true},             // one line cannot be shown
+  };
+  for (const auto& c : kCases) {
+    FakeCall local;
+    local.Connect(1);
+    local.dir.Write(c.name, c.bytes);
+    const auto end = RunDoorStep([&] {
+      if (c.draw) {
+        DrawMenu(local.call, true, "A", c.mode);
+      } else {
+        LoadCommandKeys(local.call, "A", c.mode);
+      }
+    });
+    ASSERT_TRUE(end) << c.mode;
+    EXPECT_EQ(kExitFatal, end->status);
+    EXPECT_NE(std::string::npos, local.line->sent().find(expected));
+    EXPECT_NE(std::string::npos, local.console->screen().find("\x1b[5;1H" + expected));
+    EXPECT_EQ(std::vector<std::string>{expected}, local.LogTexts());
+  }
+}
+
+}  // namespace
+}  // namespace nelk

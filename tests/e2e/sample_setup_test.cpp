@@ -1,0 +1,69 @@
+// The sample setup in examples/ run by the real door: both sets, both modes, to log-off.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness/door_log.h"
+#include "harness/door_process.h"
+#include "support/scratch_dir.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SampleCall {
+  const char* mode;     // the switch
+  const char* set;      // reply to the logo's question
+  const char* menuKey;  // the log-off key of that set's menu
+  const char* yes;      // the log-off key of that set's prompt lines
+  const char* menuText; // a word of that set's menu
+  const char* logMode;  // as logged
+  const char* letter;
+};
+
+TEST(SampleSetup, EverySetAndModeReachesItsMenuAndLogsOff) {
+  const SampleCall kCalls[] = {
+      {"-ANSI", "1", "G", "Y", "Keyword search", "ANSI", "A"},
+      {"-ANSI", "2", "E", "J", "Stichwortsuche", "ANSI", "B"},
+      {"-ASCII", "1", "G", "Y", "Keyword search", "ASCII", "A"},
+      {"-ASCII", "2", "E", "J", "Stichwortsuche", "ASCII", "B"},
+  };
+  for (const SampleCall& c : kCalls) {
+    SCOPED_TRACE(std::string(c.mode) + " set " + c.set);
+    const ScratchDir dir;
+    std::filesystem::copy(std::string(NELK_SOURCE_DIR) + "/examples", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    DoorOptions options;
+    options.line = LineKind::kStdioPty;
+    options.args = {"-P0", "-NANNA", c.mode};
+    options.workDir = dir.path();
+    DoorProcess door(options);
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Sprache", 15s));
+    door.Drain(200ms);
+    ASSERT_TRUE(door.Send(std::string(c.set) + "\r"));
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, c.menuText, 15s));
+    door.Drain(200ms);
+    ASSERT_TRUE(door.Send(std::string(c.menuKey) + "\r"));
+    door.Drain(200ms);
+    ASSERT_TRUE(door.Send(std::string(c.yes) + "\r"));
+    ASSERT_EQ(Exited(0), door.WaitExit(15s)) << door.Describe();
+    const std::string& sent = door.CallerBytes();
+    EXPECT_NE(std::string::npos, sent.find("Wiedersehen")) << "no exit screen";
+    if (std::string(c.mode) == "-ASCII") {
+      for (const char byte : sent) {
+        ASSERT_TRUE(byte == '\n' || byte == '\r' || byte == '\f' || (byte >= 32 && byte < 127))
+            << "an ASCII caller got byte " << static_cast<int>(static_cast<unsigned char>(byte));
+      }
+    }
+    const ParsedLog log = ParseDoorLog(ReadDoorLog(dir.path()).value_or(""));
+    const std::vector<std::string> expected = {
+        "Online: ANNA", std::string("MODE: ") + c.logMode + " / " + c.letter, "* OFFLINE *"};
+    EXPECT_EQ(expected, LogTexts(log));
+  }
+}
+
+}  // namespace
+}  // namespace nelk
