@@ -11,7 +11,10 @@ namespace {
 
 constexpr char kFormFeed = 12;
 constexpr char kBell = 7;
-constexpr std::string_view kLocalClearScreen = "\x1b[2J";
+// The erase-display sequence a form feed is shown as locally. A PC screen's
+// driver also put the cursor home on it; a Linux terminal does not, so the
+// cursor goes home first and the screen is then erased.
+constexpr std::string_view kLocalClearScreen = "\x1b[H\x1b[2J";
 
 // The text as the local screen shows it: a form feed becomes ESC "[2J".
 void ShowLocally(CallerIo& io, std::string_view text) {

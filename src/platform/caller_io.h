@@ -27,7 +27,8 @@ struct CallerIo {
 };
 
 /// Sends text to the caller and shows it locally. A byte 255 is dropped; a
-/// form feed reaches the caller as itself and the local screen as ESC "[2J".
+/// form feed reaches the caller as itself and the local screen as a cleared
+/// screen (cursor home, then ESC "[2J").
 /// When the line fails, the text stops: nothing more is sent or shown.
 void SendText(CallerIo& io, std::string_view text);
 

@@ -39,14 +39,7 @@ class MainLoopTest : public ::testing::Test {
     LoadPromptTable(fake.call, "A", "ANS");
   }
 
-  // Types the answers one after the other and runs that many passes.
-  void Answer(const std::vector<std::string>& answers) {
-    double at = 0.2;
-    for (const std::string& answer : answers) {
-      fake.line->Type(answer + "\r", at);
-      at += 0.2;
-    }
-  }
+  void Answer(const std::vector<std::string>& answers) { fake.line->TypeAnswers(answers); }
 
   FakeCall fake;
 };
@@ -123,11 +116,7 @@ TEST_F(MainLoopTest, ScreenLengthTakesTenToNinetyNine) {
     FakeCall local;
     local.Connect(1);
     local.call.prompts[36] = "Lines?";
-    double at = 0.2;
-    for (const std::string& answer : c.answers) {
-      local.line->Type(answer + "\r", at);
-      at += 0.2;
-    }
+    local.line->TypeAnswers(c.answers);
     SetScreenLength(local.call);
     EXPECT_EQ(c.length, local.call.state.screenLength) << c.answers.front();
     const std::string& sent = local.line->sent();
@@ -165,11 +154,7 @@ TEST_F(MainLoopTest, LogoffKeysAnswersAndTheExitScreen) {
     local.call.prompts[37] = "Log off?";
     local.call.prompts[38] = "YN";
     local.dir.Write("EXIT.ANS", TextFile({"Bye", ""}));
-    double at = 0.2;
-    for (const std::string& answer : c.answers) {
-      local.line->Type(answer + "\r", at);
-      at += 0.2;
-    }
+    local.line->TypeAnswers(c.answers);
     const auto end = RunDoorStep([&] { Logoff(local.call, "ANS"); });
     EXPECT_EQ(c.loggedOff, end.has_value()) << c.answers.front();
     const std::string& sent = local.line->sent();

@@ -38,7 +38,7 @@ TEST(StartUp, EmptyCommandLineIsLocalModeWithoutWatchdogOrDriver) {
   EXPECT_EQ(-1, fake.openedPort());
   EXPECT_FALSE(fake.call.watchdog.running);
   EXPECT_EQ("ANS", fake.call.state.displayMode);  // settled by the caller-file step
-  EXPECT_EQ(0u, fake.console->screen().find("\x1b[2J\x1b[H\x1b[?25h\x1b[2JLOADING"));
+  EXPECT_EQ(0u, fake.console->screen().find("\x1b[2J\x1b[H\x1b[?25h\x1b[H\x1b[2JLOADING"));
 }
 
 TEST(StartUp, SwitchesFillTheCallState) {

@@ -41,7 +41,7 @@ TEST_F(WatchdogTest, LostCarrierEndsTheDoorAtTheNextTick) {
   EXPECT_EQ(kExitNormal, end.status);
   EXPECT_DOUBLE_EQ(1005.0, fake.clock.Monotonic());
   EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
-  EXPECT_EQ("\x1b[2J-- CARRIER DROPPED --\n\r\r\n", fake.console->screen());
+  EXPECT_EQ("\x1b[H\x1b[2J-- CARRIER DROPPED --\n\r\r\n", fake.console->screen());
   EXPECT_EQ("", fake.line->sent());  // the caller is not told
   EXPECT_TRUE(fake.line->deinitialised());
 }

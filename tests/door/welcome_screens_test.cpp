@@ -91,11 +91,7 @@ TEST(ShowLogo, TheRepliesChooseTheSet) {
     fake.call.state.promptStart = "\r\x1b[K";
     if (c.ansLogo) fake.dir.Write("LOGO.ANS", c.ansLogo);
     if (c.ascLogo) fake.dir.Write("LOGO.ASC", c.ascLogo);
-    double at = 0.5;
-    for (const std::string& reply : c.replies) {
-      fake.line->Type(reply + "\r", at);
-      at += 0.5;
-    }
+    fake.line->TypeAnswers(c.replies, 0.5);
     ShowLogo(fake.call);
     EXPECT_EQ(c.setLetter, fake.call.state.setLetter);
     const std::string& sent = fake.line->sent();

@@ -106,7 +106,7 @@ TEST_F(CallTest, WholeCallFromTheLoadingScreenToLogOffByteForByte) {
       // The sysop's console mirrors the call, a form feed shown as a cleared screen.
       std::string mirror = expected;
       for (size_t ff = mirror.find('\f'); ff != std::string::npos; ff = mirror.find('\f')) {
-        mirror.replace(ff, 1, "\x1b[2J");
+        mirror.replace(ff, 1, "\x1b[H\x1b[2J");
       }
       EXPECT_EQ(Printable("\x1b[2J\x1b[H\x1b[?25h" + mirror), Printable(door.LocalScreenBytes()));
     }

@@ -36,6 +36,7 @@ TEST(SampleSetup, EverySetAndModeReachesItsMenuAndLogsOff) {
     const ScratchDir dir;
     std::filesystem::copy(std::string(NELK_SOURCE_DIR) + "/examples", dir.path(),
                           std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.PathOf("NELK.LOG"));  // left by a sysop's run in examples/
     DoorOptions options;
     options.line = LineKind::kStdioPty;
     options.args = {"-P0", "-NANNA", c.mode};

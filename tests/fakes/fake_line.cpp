@@ -9,6 +9,14 @@ FakeLine::FakeLine(FakeClock& clock) : input_(clock) {}
 
 void FakeLine::Type(std::string_view bytes, double after) { input_.Type(bytes, after); }
 
+void FakeLine::TypeAnswers(const std::vector<std::string>& answers, double step) {
+  double after = step;
+  for (const std::string& answer : answers) {
+    Type(answer + "\r", after);
+    after += step;
+  }
+}
+
 void FakeLine::DropCarrierAfter(double after) { input_.EndAfter(after); }
 
 void FakeLine::Arrive() {

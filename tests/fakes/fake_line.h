@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "fakes/scripted_bytes.h"
@@ -21,6 +22,9 @@ class FakeLine final : public Line {
   /// Bytes from the caller, arriving `at` seconds after the clock's start time
   /// now (0: at once).
   void Type(std::string_view bytes, double after = 0);
+  /// Answers typed one after another, each ended by Enter, `step` seconds
+  /// apart from `step` seconds from now (after the prompt that reads them).
+  void TypeAnswers(const std::vector<std::string>& answers, double step = 0.2);
   /// The caller hangs up after the given seconds from now.
   void DropCarrierAfter(double after);
   /// Sending fails from the n-th byte (counted from 0 over the whole call).

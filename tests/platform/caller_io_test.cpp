@@ -15,7 +15,7 @@ TEST(SendText, DropsByte255AndShowsAFormFeedLocallyAsEraseDisplay) {
   fake.Connect(1);
   SendText(fake.call.io, "A\xff" "B\fC");
   EXPECT_EQ("AB\fC", fake.line->sent());
-  EXPECT_EQ("AB\x1b[2JC", fake.console->screen());
+  EXPECT_EQ("AB\x1b[H\x1b[2JC", fake.console->screen());
 }
 
 TEST(SendText, LocalModeShowsOnTheLocalScreenOnly) {
@@ -41,7 +41,7 @@ TEST(LocalPrint, EndsWithCrLfOrWithCrAfterABell) {
   fake.Connect(1);
   LocalPrint(fake.call.io, "x\fy");
   LocalPrint(fake.call.io, "ring\a");
-  EXPECT_EQ("x\x1b[2Jy\r\nring\a\r", fake.console->screen());
+  EXPECT_EQ("x\x1b[H\x1b[2Jy\r\nring\a\r", fake.console->screen());
   EXPECT_EQ("", fake.line->sent());
 }
 
