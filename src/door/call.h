@@ -4,8 +4,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/call_state.h"
+#include "door/item_index.h"
 #include "platform/caller_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -41,6 +43,10 @@ struct Call {
   ColourTable colours;
   std::string menuPrompt;  // the menu file's last line, from the last full display
   std::string screenMode;  // "ANS" or "ASC": the mode of the screen file opened last
+  DirectoryList directories;
+  ItemIndex index;
+  std::vector<size_t> hits;   // record numbers of the latest search or list, ascending
+  size_t lastItemRecord = 0;  // the record the viewer opened last; 0: none
   bool logWarningShown = false;  // the sysop was told once that NELK.LOG fails
 };
 

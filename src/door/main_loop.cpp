@@ -6,11 +6,15 @@
 #include <string>
 
 #include "door/display_mode.h"
+#include "door/find_command.h"
 #include "door/input_line.h"
 #include "door/log.h"
 #include "door/logoff.h"
 #include "door/menu_file.h"
+#include "door/open_by_name.h"
+#include "door/result_list.h"
 #include "door/screen_length.h"
+#include "door/text_viewer.h"
 #include "platform/host_error.h"
 #include "shared/bytes.h"
 
@@ -29,19 +33,22 @@ void ScreenLengthCommand(Call& call) {
   if (InAnsiMode(call)) call.state.showMenu = false;
 }
 
+void KeywordSearch(Call& call) { FindCommand(call, FindMode::kKeywordsOnly); }
+void FullTextSearch(Call& call) { FindCommand(call, FindMode::kFullText); }
+
 using Command = void (*)(Call&);
 
-// The main commands by slot; a slot without a command here shows the menu again.
+// The main commands by slot.
 constexpr std::array<Command, 10> kCommands = {
     nullptr,              // slots count from 1
-    nullptr,              // 1 keyword search
-    nullptr,              // 2 list of all items
-    nullptr,              // 3 open an item by name
-    nullptr,              // 4 read the last item again
+    KeywordSearch,        // 1 keyword search
+    ListAllCommand,       // 2 list of all items
+    OpenByNameCommand,    // 3 open an item by name
+    ReadLastItem,         // 4 read the last item again
     LogoffCommand,        // 5 log off
-    nullptr,              // 6 help
+    ShowHelp,             // 6 help
     ToggleDisplayMode,    // 7 ANSI or ASCII
-    nullptr,              // 8 full-text search
+    FullTextSearch,       // 8 full-text search
     ScreenLengthCommand,  // 9 screen length
 };
 
@@ -72,7 +79,7 @@ void MainLoopPass(Call& call) {
     if (InAnsiMode(call)) state.showMenu = false;
     return;
   }
-  if (const Command command = kCommands[static_cast<size_t>(slot)]) command(call);
+  kCommands[static_cast<size_t>(slot)](call);
 }
 
 void MainLoop(Call& call) {

@@ -6,6 +6,7 @@
 #include "door/colour_table.h"
 #include "door/display_mode.h"
 #include "door/exit_door.h"
+#include "door/item_index.h"
 #include "door/log.h"
 #include "door/menu_file.h"
 #include "door/pause.h"
@@ -105,7 +106,9 @@ void CheckDriver(Call& call) {
 // The loaders, in the order the caller meets them.
 void LoadScreens(Call& call) {
   ShowLoading(call);
+  LoadDirectoryList(call);
   ReadCallerFile(call);
+  LoadItemIndex(call);
   ShowLogo(call);
   const CallState& state = call.state;
   LoadCommandKeys(call, state.setLetter, state.displayMode);

@@ -23,6 +23,7 @@ int RunStartUp(FakeCall& fake, std::string_view commandLine, const char* nelk = 
   const std::string dir = home.empty() ? "" : home + "/";
   fake.dir.Write(dir + "MENU_A.ASC", testing::TextFile({"SLO", "Menu", "Choice?"}));
   fake.dir.Write(dir + "LINES_A.FIL", testing::TextFile(testing::PromptLines()));
+  fake.dir.Write(dir + "BASE.FIL", "");
   try {
     StartUp(fake.call, fake.Host(), commandLine, nelk);
   } catch (const DoorExit& end) {
@@ -43,7 +44,8 @@ TEST(StartUp, EmptyCommandLineIsLocalModeWithoutWatchdogOrDriver) {
 
 TEST(StartUp, SwitchesFillTheCallState) {
   FakeCall fake;
-  EXPECT_EQ(-1, RunStartUp(fake, "-NJOHN SMITH -P0 -L5 -T30 -ASC -BC:\\DATA"));
+  fake.dir.Write("Data/base.fil", "");
+  EXPECT_EQ(-1, RunStartUp(fake, "-NJOHN SMITH -P0 -L5 -T30 -ASC -B  data"));
   const CallState& state = fake.call.state;
   EXPECT_EQ(0, state.port);
   EXPECT_EQ(0, fake.openedPort());
@@ -52,8 +54,8 @@ TEST(StartUp, SwitchesFillTheCallState) {
   EXPECT_DOUBLE_EQ(1800, state.timeLeft);
   EXPECT_EQ("ASC", state.displayMode);
   EXPECT_EQ("\n\r", state.promptStart);
-  EXPECT_EQ("C:\\DATA\\", state.indexDirectory);
-  EXPECT_EQ("C:\\DATA\\BASE.FIL", state.indexPath);
+  EXPECT_EQ("DATA\\", state.indexDirectory);
+  EXPECT_EQ("DATA\\BASE.FIL", state.indexPath);
   EXPECT_TRUE(fake.call.watchdog.running);
   EXPECT_TRUE(fake.line->flowControl());
 }

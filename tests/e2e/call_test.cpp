@@ -24,7 +24,8 @@ constexpr auto kBound = 15s;
 const std::string kLoading =
     "\fLOADING NELK v5.0\n\r"
     "NELK - the text database door for bulletin-board systems\n\r"
-    "Search, list and read the library of this board\n\n\r";
+    "Search, list and read the library of this board\n\n\r"
+    "\rITEMS: 0\n\r";
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -54,6 +55,7 @@ class CallTest : public ::testing::Test {
     dir_.WriteFile("LINES_B.FIL", PromptLines("Abmelden?", "JN"));
     dir_.WriteFile("COLOR.FIL", "1;33 prompts\r\n");
     dir_.WriteFile("EXIT.ANS", Lines({"\x1b[1mBye\x1b[0m"}));
+    dir_.WriteFile("BASE.FIL", "");
   }
 
   DoorOptions Options(LineKind line, std::vector<std::string> args) const {

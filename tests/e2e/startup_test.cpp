@@ -53,7 +53,7 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
 }
 
 // The operator files a call needs to reach its menu: set A with the log-off
-// command on key G, and the forty prompt lines.
+// command on key G, the forty prompt lines and an empty index.
 void WriteScreens(const ScratchDir& dir, const std::string& sub = "") {
   const std::string at = sub.empty() ? "" : sub + "/";
   dir.WriteFile(at + "MENU_A.ANS", "SLORGHAFZ\r\n\x1b[1mMenu\x1b[0m\r\nChoice?\r\n");
@@ -64,6 +64,7 @@ void WriteScreens(const ScratchDir& dir, const std::string& sub = "") {
     lines += "\r\n";
   }
   dir.WriteFile(at + "LINES_A.FIL", lines);
+  dir.WriteFile(at + "BASE.FIL", "");
 }
 
 // The log lines of a call that started, reached the menu and logged off.

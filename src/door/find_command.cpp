@@ -1,0 +1,127 @@
+// The find command: the area list, the search words, and the search of keywords and texts.
+#include "door/find_command.h"
+
+#include "door/input_line.h"
+#include "door/log.h"
+#include "door/operator_file.h"
+#include "door/pause.h"
+#include "door/result_list.h"
+#include "door/search_words.h"
+#include "door/strip_ansi.h"
+#include "platform/host_error.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+bool ScreenInAnsi(const Call& call) { return call.screenMode == "ANS"; }
+
+std::string AreaFileName(const Call& call) { return "AREAS_" + call.state.setLetter + ".TXT"; }
+
+// Shows the area file until its end or a stop key; no pauses, it scrolls.
+void ShowAreaList(Call& call) {
+  SendText(call.io, "\f");
+  try {
+    OperatorFile file(call.drives, AreaFileName(call));
+    std::string line;
+    while (file.lines().ReadLine(line)) {
+      if (call.state.displayMode == "ASC") StripAnsi(line);
+      SendText(call.io, line + std::string(kLineEnd));
+      if (CheckAbortKey(call)) break;
+    }
+  } catch (const HostError& error) {
+    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
+  }
+  SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
+}
+
+void Notice(Call& call, int promptLine, bool coloured) {
+  SendText(call.io, call.state.promptStart + (coloured ? call.colours[1] : "") +
+                        call.prompts[static_cast<size_t>(promptLine)]);
+}
+
+void PauseInAnsi(Call& call) {
+  if (ScreenInAnsi(call)) Pause(call, 2);
+}
+
+// One pass of the command for a non-empty answer; updates showAreaList.
+void SearchPass(Call& call, FindMode mode, const std::string& answer, bool areaFileExists,
+                bool& showAreaList) {
+  if (answer.size() < 2) {
+    Notice(call, 28, false);
+    PauseInAnsi(call);
+    if (!areaFileExists) showAreaList = true;
+    return;
+  }
+  if (mode == FindMode::kFullText) Notice(call, 34, true);
+  SearchItems(call, mode, answer);
+  if (!call.hits.empty()) {
+    HitsQuestion(call, showAreaList);
+    return;
+  }
+  Notice(call, 7, true);
+  PauseInAnsi(call);
+  if (mode == FindMode::kKeywordsOnly && !areaFileExists) showAreaList = true;
+}
+
+}  // namespace
+
+void FindCommand(Call& call, FindMode mode) {
+  std::string answer = " ";
+  bool showAreaList = true;
+  while (!answer.empty()) {
+    const bool areaFileExists = FileExists(call.drives, AreaFileName(call)) != 0;
+    if (showAreaList && mode == FindMode::kKeywordsOnly && areaFileExists) {
+      ShowAreaList(call);
+      showAreaList = false;
+    }
+    SendText(call.io, call.state.promptStart + call.colours[1] +
+                          call.prompts[mode == FindMode::kKeywordsOnly ? 27 : 33] + " ");
+    answer = InputLine(call);
+    if (answer.empty()) break;
+    showAreaList = false;
+    SearchPass(call, mode, answer, areaFileExists, showAreaList);
+  }
+  if (call.state.displayMode == "ANS" && showAreaList) call.state.showMenu = false;
+}
+
+void SearchItems(Call& call, FindMode mode, std::string_view text) {
+  const std::vector<std::string> words = SplitSearchWords(text);
+  call.hits.clear();
+  const std::vector<std::string>& keywords = call.index.keywords;
+  for (size_t n = 1; n <= keywords.size(); ++n) {
+    bool match = HoldsAllWords(keywords[n - 1], words);
+    if (!match && mode == FindMode::kFullText) {
+      match = ScanItemFile(call, n, words);
+      if (CheckAbortKey(call)) {
+        Notice(call, 35, true);
+        PauseInAnsi(call);
+        return;
+      }
+    }
+    if (match) call.hits.push_back(n);
+  }
+}
+
+bool ScanItemFile(Call& call, size_t n, const std::vector<std::string>& words) {
+  try {
+    const std::string path = ResolveItemPath(call, TrimRight(ReadIndexRecord(call, n).key));
+    if (FileExists(call.drives, path) == 0) {
+      WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
+      return false;
+    }
+    OperatorFile file(call.drives, path);
+    std::string line;
+    while (file.lines().ReadLine(line)) {
+      // Words hold no blanks, so the line's outer blanks need no trimming.
+      UpperCase(line);
+      if (HoldsAllWords(line, words)) return true;
+    }
+  } catch (const HostError& error) {
+    // An item that cannot be read does not match; the search goes on.
+    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
+  }
+  return false;
+}
+
+}  // namespace nelk

@@ -1,0 +1,206 @@
+// The text viewer: an item or the help file, page by page, with going back.
+#include "door/text_viewer.h"
+
+#include <vector>
+
+#include "door/input_line.h"
+#include "door/log.h"
+#include "door/logoff.h"
+#include "door/operator_file.h"
+#include "door/pause.h"
+#include "door/prompt_table.h"
+#include "door/strip_ansi.h"
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+constexpr size_t kHeaderLines = 7;
+constexpr size_t kEraseWidth = 10;
+
+// What the viewer shows and where the file is.
+struct ViewedFile {
+  size_t record = 0;
+  std::string path;
+  std::string description;  // the record's title, blanks kept
+  std::string designation;  // how the header names the file
+};
+
+// One viewing of a file: its reader and the state of its pages.
+struct Viewing {
+  Call& call;
+  const ViewedFile& viewed;
+  std::string mode;
+  LineReader& lines;
+  FileDate date;
+  std::vector<uint64_t> pagePositions{0};  // entry n: where page n began (entry 0 unused)
+  size_t page = 1;
+  bool atEnd = false;
+  bool goingBack = false;
+  std::string lastColour;
+};
+
+std::string LineEndText() { return std::string(kLineEnd); }
+
+ViewedFile ItemFile(Call& call, size_t record) {
+  const IndexRecord index = ReadIndexRecord(call, record);
+  ViewedFile viewed{record, ResolveItemPath(call, TrimRight(index.key)), index.title, ""};
+  viewed.designation = viewed.path;
+  const DirectoryList& list = call.directories;
+  if (list.present && !TrimRight(index.key).empty()) {
+    const int number = DirectoryNumber(index.key.front());
+    if (number >= 1 && static_cast<size_t>(number) <= list.count()) {
+      const std::string& about = list.entries[static_cast<size_t>(number) - 1].description;
+      if (!about.empty()) {
+        viewed.designation = index.key.substr(1) + " (" + call.prompts[40] + " " + about + ")";
+      }
+    }
+  }
+  return viewed;
+}
+
+void SkipKeywordAndTitleLines(LineReader& lines) {
+  std::string skipped;
+  lines.ReadLine(skipped);
+  lines.ReadLine(skipped);
+}
+
+void SendHeader(Viewing& v) {
+  Call& call = v.call;
+  SendText(call.io, "\f" + call.colours[1] + std::string(kProgramName) + LineEndText() +
+                        LineEndText());
+  if (v.viewed.record == 0) return;
+  SendText(call.io, call.prompts[13] + " " + v.viewed.designation + LineEndText());
+  SendText(call.io, call.prompts[12] + FormatNumber(v.date.month) + "-" +
+                        std::to_string(v.date.day) + "-" + std::to_string(v.date.year) +
+                        LineEndText());
+  SendText(call.io, call.prompts[14] + " " + v.viewed.description + LineEndText() + LineEndText());
+}
+
+// Shows the next page; false when the caller stopped it with an abort key.
+bool ShowPage(Viewing& v) {
+  Call& call = v.call;
+  if (v.page == 1) {
+    SendHeader(v);
+  } else if (v.goingBack) {
+    SendText(call.io, "\f");
+  }
+  v.atEnd = false;
+  SendText(call.io, v.lastColour.empty() ? call.colours[2] : v.lastColour);
+  const long long pageLength =
+      call.state.screenLength - 1 - (v.page == 1 ? static_cast<long long>(kHeaderLines) : 0);
+  if (v.pagePositions.size() <= v.page) v.pagePositions.resize(v.page + 1);
+  v.pagePositions[v.page] = v.lines.Offset();
+  ++v.page;
+  v.goingBack = false;
+  std::string line;
+  for (long long shown = 1; shown < pageLength && v.lines.ReadLine(line); ++shown) {
+    if (v.mode == "ANS") {
+      v.lastColour = LastColourOf(line, v.lastColour);
+    } else {
+      StripAnsi(line);
+    }
+    SendText(call.io, line + LineEndText());
+    if (CheckAbortKey(call)) return false;
+  }
+  if (v.lines.AtEnd()) {
+    SendText(call.io, LineEndText() + call.colours[1] + call.prompts[18] + LineEndText());
+    v.atEnd = true;
+  }
+  return true;
+}
+
+// The page prompt or the end-of-text prompt, until a key, Enter or a break.
+std::string AskAtPage(Viewing& v, const std::string& prompt, const std::string& keys) {
+  Call& call = v.call;
+  std::string reply = " ";
+  while (!reply.empty() && reply != kBreakMark && reply != KeyOf(keys, 1) &&
+         reply != KeyOf(keys, 2) && reply != KeyOf(keys, 3) && reply != KeyOf(keys, 4)) {
+    if (v.mode == "ANS") SendText(call.io, call.state.promptStart);
+    SendText(call.io, call.colours[1] + prompt + " ");
+    reply = InputLine(call);
+    if (v.mode != "ANS") {
+      SendText(call.io, "\r" + std::string(prompt.size() + kEraseWidth, ' ') + "\r");
+    }
+  }
+  return reply;
+}
+
+void View(Viewing& v) {
+  Call& call = v.call;
+  std::string reply = " ";
+  bool showPage = true;
+  for (;;) {
+    const std::string& keys = call.prompts[v.atEnd ? 32 : 6];
+    if (reply == kBreakMark || reply == KeyOf(keys, 1) || (reply.empty() && v.atEnd)) return;
+    if (showPage && !ShowPage(v)) return;
+    showPage = true;
+    const std::string& prompt = call.prompts[v.atEnd ? 31 : 5];
+    const std::string& promptKeys = call.prompts[v.atEnd ? 32 : 6];
+    if (v.mode == "ANS" || v.atEnd) SendText(call.io, kLineEnd);
+    reply = AskAtPage(v, prompt, promptKeys);
+    if (reply == KeyOf(promptKeys, 3)) {
+      v.goingBack = true;
+      v.page = v.page > 2 ? v.page - 2 : 1;
+      v.lines.Seek(v.pagePositions[v.page]);
+    } else if (reply == KeyOf(promptKeys, 4)) {
+      Logoff(call, v.mode);
+      showPage = false;
+    }
+    if (v.mode == "ANS") SendText(call.io, call.state.promptStart + "\x1b[A");
+    if (v.lines.AtEnd()) {
+      v.page = 1;
+      v.lines.Seek(0);
+      SkipKeywordAndTitleLines(v.lines);
+    }
+  }
+}
+
+}  // namespace
+
+std::string LastColourOf(std::string_view line, const std::string& before) {
+  const size_t esc = line.rfind('\x1b');
+  if (esc == std::string_view::npos) return before;
+  const size_t m = line.find('m', esc);
+  if (m == std::string_view::npos) return before;
+  return std::string(line.substr(esc, m - esc + 1));
+}
+
+void ShowText(Call& call, size_t record, std::string_view mode) {
+  call.screenMode = mode;
+  const ViewedFile viewed = record > 0 ? ItemFile(call, record)
+                                       : ViewedFile{0, "HELP_" + call.state.setLetter + ".TXT",
+                                                    "", ""};
+  if (FileExists(call.drives, viewed.path) == 0) {
+    SendText(call.io, LineEndText() + call.prompts[16] + LineEndText() + LineEndText() +
+                          call.prompts[15] + LineEndText());
+    InputLine(call);
+    WriteLog(call, record > 0 ? "File not found: " + viewed.path
+                              : "No file HELP.ASC or HELP.ANS found");
+    return;
+  }
+  const FileDate date = GetFileDate(call.drives, viewed.path);
+  call.lastItemRecord = record;
+  OperatorFile file(call.drives, viewed.path);
+  SkipKeywordAndTitleLines(file.lines());
+  WriteLog(call, "Reading " + viewed.path);
+  Viewing viewing{call, viewed, std::string(mode), file.lines(), date, {0}, 1, false, false, ""};
+  View(viewing);
+}
+
+void ReadLastItem(Call& call) {
+  if (call.lastItemRecord != 0) {
+    ShowText(call, call.lastItemRecord, call.state.displayMode);
+    SendText(call.io, kSpacer);
+    return;
+  }
+  SendText(call.io, call.state.promptStart + call.prompts[22]);
+  if (call.screenMode == "ANS") {
+    call.state.showMenu = false;
+    Pause(call, 2);
+  }
+}
+
+void ShowHelp(Call& call) { ShowText(call, 0, call.state.displayMode); }
+
+}  // namespace nelk

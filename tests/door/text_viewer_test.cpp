@@ -1,0 +1,213 @@
+// The text viewer: pages, the header, going back, colours across pages, missing files.
+#include "door/text_viewer.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "fakes/door_run.h"
+#include "fakes/fake_call.h"
+#include "fakes/item_database.h"
+
+namespace nelk {
+namespace {
+
+using testing::FakeCall;
+using testing::NumberedLines;
+using testing::PromptLines;
+using testing::RunDoorStep;
+using testing::TestItem;
+
+class TextViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Connect(1);
+    fake.call.state.displayMode = "ASC";
+    fake.call.state.promptStart = "\n\r";
+    fake.call.state.setLetter = "A";
+    const std::vector<std::string> lines =
+        PromptLines({{5, "Page?"}, {6, "QNPG"}, {12, "Date:"}, {13, "File:"}, {14, "About:"},
+                     {15, "Tell the sysop"}, {16, "Missing"}, {18, "End of text"},
+                     {22, "Nothing read yet"}, {31, "End?"}, {32, "QTPG"}, {37, "Log off?"},
+                     {38, "YN"}, {40, "in"}});
+    for (size_t n = 1; n <= 40; ++n) fake.call.prompts[n] = lines[n - 1];
+    fake.call.colours = {"", "<c1>", "<c2>", "<c3>", "<c4>"};
+  }
+  void Item(const std::vector<std::string>& text, const std::string& dirFile = "") {
+    if (!dirFile.empty()) fake.dir.Write("DIR.FIL", dirFile);
+    const std::string key = dirFile.empty() ? "ITEM.TXT" : "BITEM.TXT";
+    testing::WriteDatabase(fake.dir, {{key, "KW", "The title", text, "ITEM.TXT"}});
+    testing::LoadDatabase(fake);
+  }
+  // How many times text was sent.
+  int Count(const std::string& text) const {
+    int n = 0;
+    const std::string& sent = fake.line->sent();
+    for (size_t at = sent.find(text); at != std::string::npos; at = sent.find(text, at + 1)) ++n;
+    return n;
+  }
+  FakeCall fake;
+};
+
+TEST_F(TextViewerTest, FifteenLinesFitTheFirstPage) {
+  Item(NumberedLines(15));
+  fake.line->TypeAnswers({""});
+  ShowText(fake.call, 1, "ASC");
+  const std::string& sent = fake.line->sent();
+  EXPECT_EQ(0u, sent.find("\f<c1>NELK v5.0\n\r\n\rFile: ITEM.TXT\n\rDate:"));
+  EXPECT_NE(std::string::npos, sent.find("About: The title" + std::string(61, ' ') + "\n\r\n\r"
+                                         "<c2>line 1\n\r"));
+  EXPECT_NE(std::string::npos, sent.find("line 15\n\r\n\r<c1>End of text\n\r\n\r<c1>End? "));
+  EXPECT_EQ(0, Count("Page?"));
+  EXPECT_EQ(std::vector<std::string>{"Reading ITEM.TXT"}, fake.LogTexts());
+  EXPECT_EQ(1u, fake.call.lastItemRecord);
+}
+
+TEST_F(TextViewerTest, SixteenLinesTakeASecondPage) {
+  Item(NumberedLines(16));
+  fake.line->TypeAnswers({"", ""});
+  ShowText(fake.call, 1, "ASC");
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos, sent.find("line 15\n\r<c1>Page? "));
+  // ASCII: the prompt and the reply are blanked, then the next page follows.
+  EXPECT_NE(std::string::npos,
+            sent.find("Page? \r" + std::string(15, ' ') + "\r<c2>line 16\n\r\n\r<c1>End of text"));
+}
+
+TEST_F(TextViewerTest, LaterPagesHoldTheScreenLengthLessTwo) {
+  Item(NumberedLines(15 + 22 + 1));
+  fake.line->TypeAnswers({"", "", ""});
+  ShowText(fake.call, 1, "ASC");
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos, sent.find("line 37\n\r<c1>Page? "));
+  EXPECT_NE(std::string::npos, sent.find("<c2>line 38\n\r\n\r<c1>End of text"));
+}
+
+TEST_F(TextViewerTest, GoingBackAndReadingAgain) {
+  Item(NumberedLines(15 + 22 + 22 + 5));  // four pages
+  // Page 1, back (page 1 again with its header), next, next, next (page 4, the
+  // end), back from the end (page 3 after a form feed), next, again from the top.
+  fake.line->TypeAnswers({"P", "N", "N", "N", "P", "N", "T", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_EQ(3, Count("\f<c1>NELK v5.0"));
+  EXPECT_EQ(1, Count("\f<c2>line 38"));
+  EXPECT_EQ(2, Count("<c2>line 60"));
+  EXPECT_EQ(2, Count("End of text"));
+}
+
+TEST_F(TextViewerTest, RepliesMustBeOneKeyAndEnterAtTheEndLeaves) {
+  Item(NumberedLines(3));
+  fake.line->TypeAnswers({"QX", "X", ""});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_EQ(3, Count("End? "));
+}
+
+TEST_F(TextViewerTest, ShortKeyLinesMakeEnterGoBackOrLogOff) {
+  Item(NumberedLines(30));
+  fake.call.prompts[6] = "QN";  // keys 3 and 4 empty: Enter is key 3, going back
+  fake.line->TypeAnswers({"", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_EQ(2, Count("\f<c1>NELK v5.0"));
+
+  fake.line->ClearSent();
+  fake.call.prompts[6] = "QNP";  // key 4 empty: Enter asks the log-off question
+  fake.line->TypeAnswers({"", "N", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_EQ(1, Count("Log off?"));
+  EXPECT_EQ(1, Count("\f<c1>NELK v5.0"));
+}
+
+TEST_F(TextViewerTest, ColoursCarryOverPageBreaksInAnsiMode) {
+  std::vector<std::string> text = NumberedLines(20);
+  text[2] = "\x1b[0;31mred \x1b[1;33myellow";
+  text[4] = "broken \x1b[1";  // a last ESC without "m" leaves the colour as it was
+  Item(text);
+  fake.call.state.promptStart = "\r\x1b[K";
+  fake.line->TypeAnswers({"", "Q"});
+  ShowText(fake.call, 1, "ANS");
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos, sent.find("\x1b[1;33mline 16"));
+  EXPECT_NE(std::string::npos, sent.find("\r\x1b[K\x1b[A"));
+
+  fake.line->ClearSent();
+  fake.line->TypeAnswers({"", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_NE(std::string::npos, fake.line->sent().find("red yellow\n\r"));
+  EXPECT_NE(std::string::npos, fake.line->sent().find("<c2>line 16"));
+}
+
+TEST_F(TextViewerTest, HeaderNamesTheDirectoryAndTheDate) {
+  Item({"text"}, "C:\\SCRATCH  Games and puzzles\r\n");
+  setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  std::tm when{};
+  when.tm_year = 88;
+  when.tm_mon = 11;
+  when.tm_mday = 1;
+  when.tm_hour = 12;
+  const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  fake.dir.Write("SCRATCH/ITEM.TXT", "KW\r\nThe title\r\ntext\r\n");
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (fake.dir.path() + "/SCRATCH/ITEM.TXT").c_str(), times, 0));
+  fake.line->TypeAnswers({""});
+  ShowText(fake.call, 1, "ASC");
+  unsetenv("NELK_DRIVE_C");
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos, sent.find("File: ITEM.TXT     (in Games and puzzles)\n\r"
+                                         "Date: 12-1-1988\n\r"));
+}
+
+TEST_F(TextViewerTest, PagesBeyondFiftyAndFarPositionsGoBackLikeAnyOther) {
+  std::vector<std::string> text;
+  for (int i = 1; i <= 15 + 22 * 60; ++i) {
+    text.push_back("line " + std::to_string(i) + " " + std::string(60, 'x'));  // 90 KB in all
+  }
+  Item(text);
+  std::vector<std::string> answers(55, "N");
+  answers.push_back("P");
+  answers.push_back("Q");
+  fake.line->TypeAnswers(answers, 0.01);
+  ShowText(fake.call, 1, "ASC");
+  // Page 56 was shown, then page 55 again: its first line is line 15 + 22 * 53 + 1.
+  EXPECT_EQ(2, Count("<c2>line 1182 "));
+  EXPECT_EQ(1, Count("\f<c2>line 1182 "));
+}
+
+TEST_F(TextViewerTest, LogOffFromTheViewer) {
+  Item(NumberedLines(3));
+  fake.line->TypeAnswers({"G", "Y"});
+  ASSERT_TRUE(RunDoorStep([&] { ShowText(fake.call, 1, "ASC"); }));
+  EXPECT_EQ("* OFFLINE *", fake.LogTexts().back());
+}
+
+TEST_F(TextViewerTest, MissingItemOrHelpFileGivesTheNoticeAndOneAnswer) {
+  testing::WriteDatabase(fake.dir, {{"GONE.TXT", "KW", "Gone", {}, "", false}});
+  testing::LoadDatabase(fake);
+  fake.line->TypeAnswers({"anything"});
+  ShowText(fake.call, 1, "ASC");
+  EXPECT_EQ("\n\rMissing\n\r\n\rTell the sysop\n\ranything", fake.line->sent());
+  EXPECT_EQ(0u, fake.call.lastItemRecord);
+  fake.line->TypeAnswers({""});
+  ShowHelp(fake.call);
+  const std::vector<std::string> expected = {"File not found: GONE.TXT",
+                                             "No file HELP.ASC or HELP.ANS found"};
+  EXPECT_EQ(expected, fake.LogTexts());
+}
+
+TEST_F(TextViewerTest, ReadLastItemAfterHelpSaysNothingWasRead) {
+  Item(NumberedLines(2));
+  fake.dir.Write("HELP_A.TXT", "help\r\nhelp title\r\nHow to\r\n");
+  fake.line->TypeAnswers({""});
+  ShowText(fake.call, 1, "ASC");
+  fake.line->TypeAnswers({""});
+  ShowHelp(fake.call);
+  EXPECT_EQ(0u, fake.call.lastItemRecord);
+  fake.line->ClearSent();
+  fake.call.screenMode = "ANS";
+  ReadLastItem(fake.call);
+  EXPECT_EQ("\n\rNothing read yet", fake.line->sent());
+  EXPECT_FALSE(fake.call.state.showMenu);
+}
+
+}  // namespace
+}  // namespace nelk
