@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/non_blocking.h"
 #include "platform/terminal_mode.h"
 
@@ -51,6 +52,9 @@ class TerminalConsole final : public Console {
   TerminalConsole(int inFd, int outFd, int ownedFd)
       : owned_(ownedFd), inFd_(inFd), outFd_(outFd), rawIn_(inFd) {
     if (outFd != inFd && isatty(outFd) && !SameTerminal(inFd, outFd)) rawOut_.emplace(outFd);
+    // A UTF-8 terminal shows the code page's characters and types UTF-8.
+    utf8Out_ = isatty(outFd) && LocaleIsUtf8();
+    utf8In_ = isatty(inFd) && LocaleIsUtf8();
   }
   ~TerminalConsole() override {
     Flush();
@@ -60,7 +64,11 @@ class TerminalConsole final : public Console {
 
   void Write(std::string_view bytes) override {
     if (outDead_) return;
-    out_.append(bytes);
+    if (utf8Out_) {
+      out_.append(Cp437ToUtf8(bytes));
+    } else {
+      out_.append(bytes);
+    }
     if (out_.size() >= kFlushThreshold) Flush();
   }
 
@@ -117,7 +125,12 @@ class TerminalConsole final : public Console {
       char buffer[256];
       const ssize_t n = read(inFd_, buffer, sizeof buffer);
       if (n > 0) {
-        keys_.append(buffer, static_cast<size_t>(n));
+        const std::string_view typed(buffer, static_cast<size_t>(n));
+        if (utf8In_) {
+          keys_.append(keyDecoder_.Decode(typed));
+        } else {
+          keys_.append(typed);
+        }
       } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         return;
       } else {
@@ -135,6 +148,9 @@ class TerminalConsole final : public Console {
   std::string out_;
   std::string keys_;
   size_t keyPos_ = 0;
+  bool utf8Out_ = false;
+  bool utf8In_ = false;
+  Utf8KeyDecoder keyDecoder_;
   bool outDead_ = false;
   bool inClosed_ = false;
 };

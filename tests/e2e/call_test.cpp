@@ -191,6 +191,31 @@ TEST_F(CallTest, ShortTimeLimitEndsInTheLogOffQuestion) {
   EXPECT_EQ("* OFFLINE *", Log().back());
 }
 
+TEST_F(CallTest, Utf8ConsoleShowsTheCodePageWhileTheCallerGetsItsBytes) {
+  dir_.WriteFile("LOGO.ANS", Lines({"1\x81", "\xc9\xcd\xbb Gr\x81\xe1" "e", "Set?"}));
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    std::remove((dir_.path() + "/NELK.LOG").c_str());
+    DoorOptions options = Options(LineKind::kTelnetSocket, {"-P3", "-NX", "-ANS"});
+    options.env = {{"LANG", lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+    DoorProcess door(options);
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Set? ", kBound));
+    EXPECT_NE(std::string::npos, door.CallerBytes().find("\xc9\xcd\xbb Gr\x81\xe1" "e"));
+    const bool utf8 = std::string(lang) == "C.UTF-8";
+    ASSERT_TRUE(door.ReadUntil(Side::kLocal,
+                               utf8 ? "\u2554\u2550\u2557 Gr\u00fc\u00dfe" : "\xc9\xcd\xbb Gr\x81\xe1" "e",
+                               kBound));
+    // The sysop types the second set key at the console: u with diaeresis.
+    ASSERT_TRUE(door.SendLocal(utf8 ? "\u00fc\r" : "\x81\r"));
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Wahl? ", kBound));
+    ASSERT_TRUE(door.Send("G\r"));
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Abmelden? ", kBound));
+    ASSERT_TRUE(door.Send("J\r"));
+    ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
+    EXPECT_EQ("MODE: ANSI / B", Log()[1]);
+  }
+}
+
 TEST_F(CallTest, EndOfTheLocalKeyboardEndsTheCall) {
   DoorProcess door(Options(LineKind::kLocalPipes, {}));
   ASSERT_TRUE(door.ReadUntil(Side::kLocal, "Set? ", kBound));
