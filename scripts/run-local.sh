@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNELK_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target nelk
+cmake --build build/release -j "$(nproc)"
 cd examples
+# The sample database's DIR.FIL names its directories on drive N:, this directory.
+export NELK_DRIVE_N="$PWD"
 exec ../build/release/src/door/nelk "$@"
