@@ -1,0 +1,35 @@
+// The build run: every directory searched, its items read and their records written to BASE.FIL.
+#pragma once
+
+#include "builder/builder_screen.h"
+#include "builder/index_writer.h"
+#include "builder/item_lines.h"
+#include "platform/dos_files.h"
+
+namespace nelk {
+
+/// What a build run works with.
+struct BuildContext {
+  DosDrives drives;
+  BuilderScreen* screen = nullptr;
+  /// The highest record number the index may reach (smaller in tests).
+  int lastRecordNumber = kLastRecordNumber;
+};
+
+/// Thrown when SIGINT, SIGTERM or SIGHUP arrives during a run; the new index
+/// is then dropped and the old one stays.
+struct BuildInterrupted {
+  int signal;
+};
+
+/// Rebuilds BASE.FIL in the current directory: the directories of DIR.FIL
+/// (or the current directory alone when there is none), each searched for
+/// item files of the mode, their names shown and counted, their first two
+/// lines read and a record written for every item with keywords; problems
+/// the sysop must look at go to NELKKEY.LOG; the new index takes the old
+/// one's place when every directory is done, and the summary ends the run.
+/// Throws HostError for any failure (the old BASE.FIL is then as it was),
+/// BuildInterrupted on a signal.
+void RunBuild(const BuildContext& context, ItemMode mode);
+
+}  // namespace nelk

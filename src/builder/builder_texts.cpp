@@ -1,0 +1,50 @@
+// The builder's fixed texts: banner, help, status row, counters, log lines and summary.
+#include "builder/builder_texts.h"
+
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+constexpr size_t kNamePadding = 60;
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
+}  // namespace
+
+std::string BuilderNumber(long long value) { return FormatNumber(value) + " "; }
+
+std::string ReadingText(std::string_view path, std::string_view name) {
+  return Joined({"Reading: ", path, name, std::string(25, ' ')});
+}
+
+std::string EmptyDirectoryText(std::string_view path) {
+  return Joined({"Empty or illegal directory ", path, std::string(10, ' ')});
+}
+
+std::string NoTextfileText(std::string_view name) {
+  const size_t blanks = name.size() < kNamePadding ? kNamePadding - name.size() : 0;
+  return Joined({"No NELK textfile: ", name, std::string(blanks, ' ')});
+}
+
+std::string ItemsInDirText(int count) { return "Items in this dir: " + BuilderNumber(count); }
+
+std::string TotalItemsText(int total) { return "Total items found: " + BuilderNumber(total); }
+
+std::string EmptyDirectoryLogLine(std::string_view path) {
+  return Joined({"Empty or illegal directory: ", path});
+}
+
+std::string NoTextfileLogLine(std::string_view path, std::string_view name) {
+  return Joined({"No NELK textfile: ", path, name});
+}
+
+std::string MisfitLogLine(std::string_view path, std::string_view hostName) {
+  return Joined({"Name does not fit the index: ", path, hostName});
+}
+
+}  // namespace nelk

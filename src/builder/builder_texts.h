@@ -1,0 +1,52 @@
+// The builder's fixed texts: banner, help, status row, counters, log lines and summary.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nelk {
+
+/// Row 1 (the program, its version and further right its maker) and row 2.
+inline constexpr std::string_view kBannerRow =
+    "NELKKEY v3.0                                      the nelk authors";
+inline constexpr std::string_view kNoticeRow = "Index builder for the NELK text database door";
+
+/// The help screen, rows 4, 6, 7 and 8.
+inline constexpr std::string_view kHelpRow4 =
+    "Utility program for Nelk Archive v5.0, also known as NELK (tm)";
+inline constexpr std::string_view kHelpRow6 = "NELKKEY v3.0 support one switch:  -SDA";
+inline constexpr std::string_view kHelpRow7 =
+    "Use the -SDA switch when you want to use .SDA textfiles";
+inline constexpr std::string_view kHelpRow8 = "instead of .TXT files.";
+
+/// Status row texts without a variable part.
+inline constexpr std::string_view kBuildingText = "Building BASE.FIL                         ";
+inline constexpr std::string_view kClosingText = "Closing BASE.FIL";
+
+/// The summary lines.
+inline constexpr std::string_view kTextfileErrorsLine =
+    "Error(s) occured while reading textfiles. Please check NELKKEY.LOG";
+inline constexpr std::string_view kDirFileErrorsLine =
+    "Error(s) occured while reading file DIR.FIL. Please check NELKKEY.LOG";
+inline constexpr std::string_view kDoneLine = "Done.";
+
+/// A number as the builder shows it: the sign position, the digits, a blank.
+std::string BuilderNumber(long long value);
+
+/// Row 21 while an item file is read: "Reading: ", path, name, 25 blanks.
+std::string ReadingText(std::string_view path, std::string_view name);
+/// Row 21 for a directory without item files: the path and 10 blanks.
+std::string EmptyDirectoryText(std::string_view path);
+/// Row 21 for an item without keywords: the name padded to 60 with blanks.
+std::string NoTextfileText(std::string_view name);
+/// Row 23: "Items in this dir: " and the number of names.
+std::string ItemsInDirText(int count);
+/// Row 24: "Total items found: " and the running total.
+std::string TotalItemsText(int total);
+
+/// NELKKEY.LOG lines.
+std::string EmptyDirectoryLogLine(std::string_view path);
+std::string NoTextfileLogLine(std::string_view path, std::string_view name);
+std::string MisfitLogLine(std::string_view path, std::string_view hostName);
+
+}  // namespace nelk

@@ -1,0 +1,97 @@
+// Tests of DIR.FIL as the builder reads it: row numbers, the drive in front, rejected paths, the limit.
+#include "builder/dir_file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/line_reader.h"
+
+namespace nelk {
+namespace {
+
+struct Checked {
+  CheckedDirectories directories;
+  std::vector<std::string> log;
+};
+
+Checked Check(const std::string& bytes) {
+  StringSource source(bytes);
+  LineReader lines(source);
+  Checked result;
+  result.directories = CheckDirectoryLines(
+      lines, 'C', [&](std::string_view line) { result.log.emplace_back(line); });
+  return result;
+}
+
+TEST(DirFileCheckTest, TakesAbsolutePathsAndLogsTheOthersWithTheirRows) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> paths;
+    std::string log;  // the row is always 2
+  };
+  const Case kCases[] = {
+      {"C:\\ITEMS\\COOK  Cooking ; note", {"C:\\ITEMS\\COOK\\"}, ""},
+      {"   d:\\items", {"d:\\items\\"}, ""},
+      {"C:", {"C:\\"}, ""},
+      {"C:\\", {"C:\\"}, ""},
+      {"\\ITEMS", {"C:\\ITEMS\\"}, ""},
+      {"\\", {"C:\\"}, ""},
+      {"/srv/bbs/texts", {"C:/srv/bbs/texts\\"}, ""},
+      {"C:/ITEMS", {"C:/ITEMS\\"}, ""},
+      {"ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : ITEMS\\"},
+      {"C:ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : C:ITEMS\\"},
+      {"..\\ITEMS;old", {}, "Illegal directory name in file DIR.FIL at row 2 : ..\\ITEMS\\"},
+      {"\tC:\\ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : \tC:\\ITEMS\\"},
+      {"   ; comment", {}, ""},
+      {"", {}, ""},
+  };
+  for (const Case& c : kCases) {
+    const Checked checked = Check("; row 1\r\n" + c.line + "\r\n");
+    EXPECT_EQ(checked.directories.paths, c.paths) << c.line;
+    EXPECT_EQ(checked.log, c.log.empty() ? std::vector<std::string>{} : std::vector{c.log})
+        << c.line;
+    EXPECT_EQ(checked.directories.rejected, !c.log.empty()) << c.line;
+  }
+}
+
+TEST(DirFileCheckTest, CountsEveryLineAsARow) {
+  const Checked checked = Check(
+      "; items\r\n"
+      "; more\r\n"
+      "ITEMS\r\n"
+      "C:\\A\r\n"
+      "\r\n"
+      "   \r\n"
+      "B\n\r"  // LF CR inside a line: still row 7
+      "C:\\B\x1a"
+      "C:\\NOT-READ\r\n");
+  EXPECT_EQ(checked.directories.paths, (std::vector<std::string>{"C:\\A\\"}));
+  EXPECT_EQ(checked.log, (std::vector<std::string>{
+                             "Illegal directory name in file DIR.FIL at row 3 : ITEMS\\",
+                             "Illegal directory name in file DIR.FIL at row 7 : B\n\rC:\\B\\",
+                         }));
+}
+
+TEST(DirFileCheckTest, StopsReadingAtThe254thDirectory) {
+  std::string bytes;
+  for (int n = 1; n <= 300; ++n) bytes += "C:\\D" + std::to_string(n) + "\r\n";
+  bytes.insert(0, "REL\r\n");
+  bytes += "REL\r\n";
+  const Checked checked = Check(bytes);
+  ASSERT_EQ(checked.directories.paths.size(), 254u);
+  EXPECT_EQ(checked.directories.paths.back(), "C:\\D254\\");
+  EXPECT_EQ(checked.log,
+            std::vector<std::string>{"Illegal directory name in file DIR.FIL at row 1 : REL\\"});
+}
+
+TEST(DirFileCheckTest, CommentsOnlyGiveNoDirectoryAndNoLogLine) {
+  const Checked checked = Check("; one\r\n   ; two\r\n\r\n");
+  EXPECT_TRUE(checked.directories.paths.empty());
+  EXPECT_TRUE(checked.log.empty());
+  EXPECT_FALSE(checked.directories.rejected);
+}
+
+}  // namespace
+}  // namespace nelk

@@ -1,0 +1,371 @@
+// The builder nelkkey run for real on scratch directories: screens, BASE.FIL, NELKKEY.LOG, exit status.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness/door_process.h"
+#include "harness/printable_bytes.h"
+#include "harness/terminal_settings.h"
+#include "support/scratch_dir.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::chrono_literals;
+
+#ifdef NELKKEY_BINARY
+constexpr const char* kBuilderBinary = NELKKEY_BINARY;
+#else
+constexpr const char* kBuilderBinary = "nelkkey";
+#endif
+
+// A run of a few thousand files ends in well under a second; this bound only
+// keeps a hanging builder from hanging the tests.
+constexpr auto kEndBound = 60s;
+
+const std::string kBanner =
+    "NELKKEY v3.0                                      the nelk authors\n"
+    "Index builder for the NELK text database door\n";
+const std::string kDone = "Done.\n";
+const std::string kTextfileErrors =
+    "Error(s) occured while reading textfiles. Please check NELKKEY.LOG\n\n";
+const std::string kDirFileErrors =
+    "Error(s) occured while reading file DIR.FIL. Please check NELKKEY.LOG\n\n";
+
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+std::string Field(const std::string& text, size_t width) {
+  return text.substr(0, width) + Blanks(width - std::min(width, text.size()));
+}
+
+// One BASE.FIL record: key, keywords and title blank-padded to 13, 60, 70.
+std::string Record(const std::string& key, const std::string& keywords, const std::string& title) {
+  return Field(key, 13) + Field(keywords, 60) + Field(title, 70);
+}
+
+std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+// The plain screen's lines of one directory's items being read and built.
+std::string Reading(const std::string& path, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "Reading: " + path + name + Blanks(25) + "\n";
+  return text;
+}
+const std::string kBuilding = "Building BASE.FIL" + Blanks(25) + "\n";
+const std::string kClosing = "Closing BASE.FIL\n";
+
+std::string Counts(int inDir, int total) {
+  return "Items in this dir:  " + std::to_string(inDir) + " \nTotal items found:  " +
+         std::to_string(total) + " \n";
+}
+
+struct Finished {
+  std::optional<ExitStatus> status;
+  std::string screen;
+  std::string diagnostics;
+  std::optional<termios> before;
+  std::optional<termios> after;
+};
+
+// A scratch directory as drive C, with the index directory C:\INDEX in it.
+class BuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.MakeDir("INDEX"); }
+
+  std::string Index(const std::string& name) const { return dir_.PathOf("INDEX/" + name); }
+  void WriteIndexFile(const std::string& name, const std::string& bytes) const {
+    dir_.WriteFile("INDEX/" + name, bytes);
+  }
+  std::optional<std::string> IndexFile(const std::string& name) const {
+    return dir_.ReadFile("INDEX/" + name);
+  }
+  // The names in the index directory, sorted.
+  std::vector<std::string> IndexNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Index(""))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  Finished Run(std::vector<std::string> args, LineKind line = LineKind::kLocalPipes,
+               std::string program = kBuilderBinary) const {
+    DoorOptions options;
+    options.line = line;
+    options.program = std::move(program);
+    options.args = std::move(args);
+    options.workDir = Index("");
+    options.env = {{"NELK_DRIVE_C", dir_.path()}};
+    DoorProcess builder(options);
+    Finished end;
+    end.status = builder.WaitExit(kEndBound);
+    end.screen = builder.LocalScreenBytes();
+    end.diagnostics = builder.DiagnosticBytes();
+    end.before = builder.InitialTerminalSettings(Side::kLocal);
+    end.after = builder.TerminalSettings(Side::kLocal);
+    return end;
+  }
+
+  ScratchDir dir_;
+};
+
+// Five directories of DIR.FIL (two of them without items) among comment,
+// empty and rejected rows, excluded and misfit names, empty and one-line items.
+class BoardTest : public BuilderTest {
+ protected:
+  void SetUp() override {
+    BuilderTest::SetUp();
+    WriteIndexFile("dir.fil", Lines({"; items of the board", "", "ITEMS", "C:ITEMS",
+                                     "C:\\cook   Cooking and baking ; note", "   \\garden",
+                                     "/missing", "\\empty;nothing here", "C:\\mixed"}));
+    dir_.WriteFile("cook/bread.txt", "  bread , Butter  \r\n  Fresh bread  \r\nThe text\r\n");
+    dir_.WriteFile("cook/Cake.TXT", "cake\r\n" + std::string(75, 'T') + "\r\n");
+    dir_.WriteFile("cook/APPLE.txt", "apple pie\nstill line one\r\nApples\x1a\r\nmore");
+    dir_.WriteFile("garden/roses.txt", "roses");
+    dir_.WriteFile("garden/EMPTY.TXT", "");
+    dir_.WriteFile("empty/notes.sda", "title\r\nkeys\r\n");
+    dir_.MakeDir("empty/FOLDER.TXT");
+    dir_.WriteFile("mixed/HELP_A.TXT", "help\r\nHelp\r\n");
+    dir_.WriteFile("mixed/areas_b.txt", "areas\r\nAreas\r\n");
+    dir_.WriteFile("mixed/verylongname.txt", "long\r\nLong\r\n");
+    dir_.WriteFile("mixed/two.dots.txt", "dots\r\nDots\r\n");
+    dir_.WriteFile("mixed/.hidden.txt", "hidden\r\nHidden\r\n");
+    dir_.WriteFile("mixed/TIPS.TXT", "  \r\nno keywords\r\n");
+    dir_.WriteFile("mixed/MORE.TXT", "\xe4pfel, Birnen\r\n\x84pfel und Birnen\r\n");
+    WriteIndexFile("BASE.FIL", "the old index");
+    WriteIndexFile("NELKKEY.LOG", "an earlier run\r\n");
+  }
+};
+
+TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0)) << end.diagnostics;
+  const std::string cook = "APPLE.TXT     BREAD.TXT     CAKE.TXT\n" + Counts(3, 3) +
+                           Reading("C:\\cook\\", {"APPLE.TXT", "BREAD.TXT", "CAKE.TXT"}) +
+                           kBuilding + kClosing;
+  const std::string garden = "EMPTY.TXT     ROSES.TXT\n" + Counts(2, 5) +
+                             Reading("C:\\garden\\", {"EMPTY.TXT", "ROSES.TXT"}) + kBuilding +
+                             "No NELK textfile: EMPTY.TXT" + Blanks(51) + "\n" + kClosing;
+  const std::string empty = "Empty or illegal directory C:/missing\\" + Blanks(10) + "\n" +
+                            "Empty or illegal directory C:\\empty\\" + Blanks(10) + "\n";
+  const std::string mixed = "AREAS_B.TXT   HELP_A.TXT    MORE.TXT      TIPS.TXT\n" +
+                            Counts(4, 9) + Reading("C:\\mixed\\", {"MORE.TXT", "TIPS.TXT"}) +
+                            kBuilding + "No NELK textfile: TIPS.TXT" + Blanks(52) + "\n" + kClosing;
+  EXPECT_EQ(end.screen,
+            kBanner + cook + garden + empty + mixed + kTextfileErrors + kDirFileErrors + kDone)
+      << Printable(end.screen);
+  EXPECT_EQ(IndexFile("BASE.FIL"),
+            Record("BAPPLE.TXT", "APPLEPIE\nSTILLLINEONE", "Apples") +
+                Record("BBREAD.TXT", "BREAD,BUTTER", "Fresh bread") +
+                Record("BCAKE.TXT", "CAKE", std::string(70, 'T')) +
+                Record("CROSES.TXT", "ROSES", "") +
+                Record("FMORE.TXT", "\xe4PFEL,BIRNEN", "\x84pfel und Birnen"));
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"),
+            Lines({"an earlier run", "Illegal directory name in file DIR.FIL at row 3 : ITEMS\\",
+                   "Illegal directory name in file DIR.FIL at row 4 : C:ITEMS\\",
+                   "No NELK textfile: C:\\garden\\EMPTY.TXT",
+                   "Empty or illegal directory: C:/missing\\",
+                   "Empty or illegal directory: C:\\empty\\",
+                   "Name does not fit the index: C:\\mixed\\two.dots.txt",
+                   "Name does not fit the index: C:\\mixed\\verylongname.txt",
+                   "No NELK textfile: C:\\mixed\\TIPS.TXT"}));
+  EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "NELKKEY.LOG", "dir.fil"}));
+}
+
+TEST_F(BoardTest, SdaRunTakesTitleThenKeywordsAndNoNameIsExcluded) {
+  dir_.WriteFile("cook/HELP_A.SDA", "Help as an item\r\nhelp\r\n");
+  dir_.WriteFile("cook/pie.sda", "  Apple pie  \r\n apple , pie \r\n");
+  dir_.WriteFile("garden/title.sda", "Only a title\r\n");
+  for (const std::string arg : {"-sda", " -SDA "}) {
+    const Finished end = Run({arg});
+    EXPECT_EQ(end.status, Exited(0)) << end.diagnostics;
+    EXPECT_EQ(end.screen,
+              kBanner + "HELP_A.SDA    PIE.SDA\n" + Counts(2, 2) +
+                  Reading("C:\\cook\\", {"HELP_A.SDA", "PIE.SDA"}) + kBuilding + kClosing +
+                  "TITLE.SDA\n" + Counts(1, 3) + Reading("C:\\garden\\", {"TITLE.SDA"}) +
+                  kBuilding + "No NELK textfile: TITLE.SDA" + Blanks(51) + "\n" + kClosing +
+                  "Empty or illegal directory C:/missing\\" + Blanks(10) + "\n" +
+                  "NOTES.SDA\n" + Counts(1, 4) + Reading("C:\\empty\\", {"NOTES.SDA"}) +
+                  kBuilding + kClosing + "Empty or illegal directory C:\\mixed\\" + Blanks(10) +
+                  "\n" + kTextfileErrors + kDirFileErrors + kDone)
+        << arg << ": " << Printable(end.screen);
+    EXPECT_EQ(IndexFile("BASE.FIL"), Record("BHELP_A.SDA", "HELP", "Help as an item") +
+                                         Record("BPIE.SDA", "APPLE,PIE", "Apple pie") +
+                                         Record("ENOTES.SDA", "KEYS", "title"))
+        << arg;
+  }
+}
+
+TEST_F(BoardTest, AnyOtherCommandLineRunsInTxtMode) {
+  const Finished end = Run({"-SDA", "now"});
+  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(IndexFile("BASE.FIL").value_or("").size(), 5 * 143u);
+}
+
+TEST_F(BoardTest, HelpShowsTheSwitchAndChangesNoFile) {
+  const std::string help =
+      kBanner +
+      "Utility program for Nelk Archive v5.0, also known as NELK (tm)\n"
+      "NELKKEY v3.0 support one switch:  -SDA\n"
+      "Use the -SDA switch when you want to use .SDA textfiles\n"
+      "instead of .TXT files.\n";
+  for (const char* arg : {"/?", "/help", "?"}) {
+    const Finished end = Run({arg});
+    EXPECT_EQ(end.status, Exited(0)) << arg;
+    EXPECT_EQ(end.screen, help) << arg;
+    EXPECT_EQ(IndexFile("BASE.FIL"), "the old index") << arg;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG"), "an earlier run\r\n") << arg;
+  }
+}
+
+TEST_F(BuilderTest, WithoutDirFileTheIndexDirectoryAloneIsIndexedWithoutLetters) {
+  WriteIndexFile("b.txt", "bee\r\nThe bee\r\n");
+  WriteIndexFile("A.TXT", "ay\r\n");
+  WriteIndexFile("HELP_B.TXT", "help\r\n");
+  WriteIndexFile("NOTHING.TXT", "\r\ntitle only\r\n");
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.screen, kBanner + "A.TXT         B.TXT         HELP_B.TXT    NOTHING.TXT\n" +
+                            "Total items found:  4 \n" + Reading("", {"A.TXT", "B.TXT", "NOTHING.TXT"}) +
+                            kBuilding + "No NELK textfile: NOTHING.TXT" + Blanks(49) + "\n" +
+                            kClosing + kTextfileErrors + kDone)
+      << Printable(end.screen);
+  EXPECT_EQ(IndexFile("BASE.FIL"), Record("A.TXT", "AY", "") + Record("B.TXT", "BEE", "The bee"));
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"), "No NELK textfile: NOTHING.TXT\r\n");
+}
+
+TEST_F(BuilderTest, NothingToIndexGivesAnEmptyIndex) {
+  WriteIndexFile("BASE.FIL", "the old index");
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + Blanks(10) + "\n" + kDone);
+  EXPECT_EQ(IndexFile("BASE.FIL"), "");
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"), "Empty or illegal directory: \r\n");
+}
+
+TEST_F(BuilderTest, ADirFileOfCommentsOnlyIndexesNothing) {
+  WriteIndexFile("DIR.FIL", "; none yet\r\n");
+  WriteIndexFile("A.TXT", "ay\r\n");
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.screen, kBanner + kDone);
+  EXPECT_EQ(IndexFile("BASE.FIL"), "");
+  EXPECT_FALSE(IndexFile("NELKKEY.LOG"));
+}
+
+TEST_F(BuilderTest, ADirectoryGivesItsFirst1100NamesInOrder) {
+  WriteIndexFile("DIR.FIL", "\\many\r\n");
+  for (int n = 1100; n >= 0; --n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "many/f%04d.txt", n);
+    dir_.WriteFile(name, "key\r\n");
+  }
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_NE(end.screen.find(Counts(1100, 1100)), std::string::npos);
+  EXPECT_NE(end.screen.find("F1095.TXT     F1096.TXT     F1097.TXT     F1098.TXT     F1099.TXT\n"),
+            std::string::npos);
+  EXPECT_EQ(end.screen.find("F1100.TXT"), std::string::npos);
+  const std::string index = IndexFile("BASE.FIL").value_or("");
+  ASSERT_EQ(index.size(), 1100 * 143u);
+  EXPECT_EQ(index.substr(0, 143), Record("BF0000.TXT", "KEY", ""));
+  EXPECT_EQ(index.substr(1099 * 143, 143), Record("BF1099.TXT", "KEY", ""));
+  EXPECT_FALSE(IndexFile("NELKKEY.LOG"));
+}
+
+// An index that must survive a run that fails: the old BASE.FIL, nothing beside it.
+class FailedRunTest : public BuilderTest {
+ protected:
+  void SetUp() override {
+    BuilderTest::SetUp();
+    WriteIndexFile("BASE.FIL", "the old index");
+  }
+  void ExpectErrorReport(const Finished& end, const std::string& row23) const {
+    EXPECT_EQ(end.status, Exited(1)) << end.diagnostics;
+    const std::string tail = row23 + "\n";
+    EXPECT_TRUE(end.screen.size() >= tail.size() &&
+                end.screen.compare(end.screen.size() - tail.size(), tail.size(), tail) == 0)
+        << Printable(end.screen);
+    EXPECT_EQ(end.screen.find("Done."), std::string::npos);
+    EXPECT_NE(end.diagnostics.find("nelkkey: "), std::string::npos);
+    EXPECT_EQ(IndexFile("BASE.FIL"), "the old index");
+  }
+};
+
+// The superuser's runs ignore permissions; a file size limit holds for all.
+TEST_F(FailedRunTest, AFullDiskEndsTheRunWithTheErrorReportAndKeepsTheOldIndex) {
+  WriteIndexFile("DIR.FIL", "\\small\r\n\\large\r\n");
+  dir_.WriteFile("small/ONE.TXT", "one\r\n");
+  for (int n = 0; n < 10; ++n) dir_.WriteFile("large/I" + std::to_string(n) + ".TXT", "key\r\n");
+  const Finished end = Run({"-c", "ulimit -f 1 && exec \"$0\"", kBuilderBinary}, LineKind::kLocalPipes,
+                           "/bin/sh");
+  ExpectErrorReport(end, kClosing + "ERROR 61 ");
+  EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "DIR.FIL"}));
+  EXPECT_NE(end.screen.find(Counts(10, 11)), std::string::npos);
+}
+
+TEST_F(FailedRunTest, ALogThatCannotBeWrittenEndsTheRun) {
+  WriteIndexFile("DIR.FIL", "ITEMS\r\n");
+  dir_.MakeDir("INDEX/NELKKEY.LOG");
+  const Finished end = Run({});
+  ExpectErrorReport(end, kBanner + "ERROR 75 ");
+  EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "DIR.FIL", "NELKKEY.LOG"}));
+}
+
+TEST_F(FailedRunTest, ARecordInADirectoryPast190EndsTheRunWithCode5) {
+  std::string dirFile;
+  for (int n = 1; n <= 190; ++n) dirFile += "\\none" + std::to_string(n) + "\r\n";
+  dirFile += "\\blank\r\n\\last\r\n";
+  WriteIndexFile("DIR.FIL", dirFile);
+  dir_.WriteFile("blank/EMPTY.TXT", "");    // directory 191 without a record: no error
+  dir_.WriteFile("last/ITEM.TXT", "key\r\n");  // directory 192 with one
+  const Finished end = Run({});
+  ExpectErrorReport(end, "Building BASE.FIL" + Blanks(25) + "\nERROR 5 ");
+  const std::string log = IndexFile("NELKKEY.LOG").value_or("");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 191) << log;
+  EXPECT_NE(log.find("No NELK textfile: C:\\blank\\EMPTY.TXT\r\n"), std::string::npos);
+}
+
+// The terminal layout: one run on a pseudo-terminal, CR LF as the terminal shows it.
+TEST_F(BoardTest, OnATerminalTheLayoutIsDrawnAndTheTerminalLeftAsFound) {
+  const Finished end = Run({}, LineKind::kLocalPty);
+  EXPECT_EQ(end.status, Exited(0));
+  std::string screen = end.screen;
+  for (size_t at; (at = screen.find("\r\r\n")) != std::string::npos;) screen.erase(at, 1);
+  const std::string start =
+      "\x1b[0;1;37;40m\x1b[2J\x1b[H\x1b[1;1HNELKKEY v3.0" + Blanks(38) + "the nelk authors\r\n";
+  EXPECT_EQ(screen.substr(0, start.size()), start) << Printable(screen);
+  for (const std::string& part : std::vector<std::string>{
+           "\x1b[4;20r\x1b[4;1H\x1b[2K",
+           "\x1b[4;1HAPPLE.TXT     BREAD.TXT     CAKE.TXT      \x1b[r",
+           "\x1b[23;1HItems in this dir:  3 \r\n\x1b[24;1HTotal items found:  3 \r\n",
+           "\x1b[21;1HReading: C:\\cook\\APPLE.TXT" + Blanks(25) + "\r\n",
+           "\x1b[21;1HClosing BASE.FIL\r\n",
+           "\x1b[4;25r",
+       }) {
+    EXPECT_NE(screen.find(part), std::string::npos) << Printable(part);
+  }
+  const std::string finish =
+      "\x1b[4;1H" + std::string("Error(s) occured while reading textfiles. Please check NELKKEY.LOG") +
+      "\r\n\r\nError(s) occured while reading file DIR.FIL. Please check NELKKEY.LOG\r\n\r\n"
+      "Done.\r\n\x1b[r\x1b[0m\x1b[9;1H";
+  ASSERT_GE(screen.size(), finish.size());
+  EXPECT_EQ(screen.substr(screen.size() - finish.size()), finish) << Printable(screen);
+  ASSERT_TRUE(end.before && end.after);
+  EXPECT_TRUE(SameTerminalSettings(*end.before, *end.after));
+}
+
+}  // namespace
+}  // namespace nelk
