@@ -17,6 +17,7 @@
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
 #include "shared/bytes.h"
+#include "shared/command_line.h"
 
 namespace nelk {
 namespace {
@@ -36,7 +37,7 @@ DoorExit RunCall(Clock& clock, int argc, const char* const* argv) {
   Call call;
   try {
     try {
-      StartUp(call, host, JoinArguments(argc, argv), std::getenv("NELK"));
+      StartUp(call, host, CommandLineText(argc, argv), std::getenv("NELK"));
       MainLoop(call);
     } catch (const HostError& error) {
       UnhandledError(call, error);

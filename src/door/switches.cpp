@@ -69,13 +69,4 @@ std::vector<Switch> ReadSwitches(std::string_view commandLine) {
   return switches;
 }
 
-std::string JoinArguments(int argc, const char* const* argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
-
 }  // namespace nelk

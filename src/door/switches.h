@@ -40,8 +40,4 @@ struct Switch {
 /// one-letter switch must be followed by a blank or stand last.
 std::vector<Switch> ReadSwitches(std::string_view commandLine);
 
-/// The command line as the text after the program's name: the arguments
-/// joined by single blanks.
-std::string JoinArguments(int argc, const char* const* argv);
-
 }  // namespace nelk

@@ -78,11 +78,5 @@ TEST(ReadSwitches, FieldOfBlanksIsACommandErrorNotACrash) {
   EXPECT_EQ("", got[0].text);
 }
 
-TEST(JoinArguments, JoinsWithSingleBlanks) {
-  const char* argv[] = {"nelk", "-NJOHN SMITH", "-P0"};
-  EXPECT_EQ("-NJOHN SMITH -P0", JoinArguments(3, argv));
-  EXPECT_EQ("", JoinArguments(1, argv));
-}
-
 }  // namespace
 }  // namespace nelk
