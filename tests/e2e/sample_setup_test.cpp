@@ -1,4 +1,5 @@
 // The sample setup in examples/ run by the real door: both sets, both modes, to log-off.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,38 @@ TEST(SampleSetup, EverySetAndModeReachesItsMenuAndLogsOff) {
         "Online: ANNA", std::string("MODE: ") + c.logMode + " / " + c.letter, "* OFFLINE *"};
     EXPECT_EQ(expected, LogTexts(log));
   }
+}
+
+TEST(SampleSetup, TheSampleLibraryAnswersASearchAndShowsAnItem) {
+  const ScratchDir dir;
+  std::filesystem::copy(std::string(NELK_SOURCE_DIR) + "/examples", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir.PathOf("NELK.LOG"));
+  DoorOptions options;
+  options.line = LineKind::kStdioPty;
+  options.args = {"-P0", "-NANNA", "-ANSI"};
+  options.workDir = dir.path();
+  options.env = {{"NELK_DRIVE_N", dir.path()}};
+  DoorProcess door(options);
+  const std::pair<const char*, const char*> kSteps[] = {
+      {"ITEMS: 32\n\r", ""},        {"Sprache", "1\r"},
+      {"Your choice:", "K\r"},       {"Keywords to search for:", "modem cable\r"},
+      {" 2 items found.", "\r"},     {" 2. ", "2\r"},
+      {"NULLMDM.TXT", ""},           {"(in BBS and modem know-how)", "Q\r"},
+      {"[Q]uit", "Q\r"},             {"Keywords to search for:", "\r"},
+      {"Your choice:", "G\r"},       {"log off?", "Y\r"},
+  };
+  for (const auto& [prompt, keys] : kSteps) {
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, prompt, 15s)) << "before " << keys;
+    door.Drain(100ms);
+    if (*keys != '\0') {
+      ASSERT_TRUE(door.Send(keys));
+    }
+  }
+  ASSERT_EQ(Exited(0), door.WaitExit(15s)) << door.Describe();
+  const std::vector<std::string> log = LogTexts(ParseDoorLog(ReadDoorLog(dir.path()).value_or("")));
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(),
+                                 "Reading N:\\ITEMS\\BBS\\NULLMDM.TXT"));
 }
 
 }  // namespace
