@@ -1,0 +1,326 @@
+// The drop-file launcher run for real: drop files as BBS packages write them, the door it starts and how.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness/door_log.h"
+#include "harness/door_process.h"
+#include "harness/printable_bytes.h"
+#include "harness/unique_fd.h"
+#include "launcher/drop_file_samples.h"
+#include "support/scratch_dir.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::chrono_literals;
+using drop_samples::DropBytes;
+using drop_samples::kDoor32;
+using drop_samples::kDoorSys;
+using Clock = std::chrono::steady_clock;
+
+// The launcher as built with the tests.
+constexpr const char* kLauncherBinary = NELKDROP_BINARY;
+
+constexpr auto kBound = 15s;
+
+// Stands in for the door: writes how it was started to DOOR-RUN.TXT beside
+// itself (its process, each argument, what descriptor 3 is) and says hello on
+// descriptor 3 when that is a socket. Only shell built-ins: PATH may be bare.
+constexpr const char* kFakeDoor =
+    "#!/bin/sh\n"
+    "{\n"
+    "  echo \"pid $$\"\n"
+    "  for a in \"$@\"; do echo \"[$a]\"; done\n"
+    "  if [ -S /proc/self/fd/3 ]; then echo 'fd3 socket'; printf 'door here' >&3\n"
+    "  elif [ -t 3 ]; then echo 'fd3 terminal'\n"
+    "  elif [ -e /proc/self/fd/3 ]; then echo 'fd3 other'\n"
+    "  else echo 'fd3 closed'; fi\n"
+    "} > \"${0%/*}/DOOR-RUN.TXT\"\n"
+    "exit 7\n";
+
+// A listening TCP socket on 127.0.0.1, as a BBS opens one for a door to connect back to.
+class LoopbackListener {
+ public:
+  LoopbackListener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(fd_.get(), generic, size) != 0 || ::listen(fd_.get(), 1) != 0 ||
+        ::getsockname(fd_.get(), generic, &size) != 0) {
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+
+  int port() const { return port_; }
+
+  // The next connection, while the door keeps being read; invalid after the bound.
+  UniqueFd Accept(DoorProcess& door) const {
+    const auto deadline = Clock::now() + kBound;
+    while (Clock::now() < deadline) {
+      pollfd waiting{fd_.get(), POLLIN, 0};
+      if (::poll(&waiting, 1, 20) == 1) {
+        return UniqueFd(::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      }
+      door.Drain(10ms);
+    }
+    return UniqueFd();
+  }
+
+ private:
+  UniqueFd fd_;
+  int port_ = 0;
+};
+
+// Reads the connection until expected has come (after what was matched
+// before), the door kept being read all the while.
+::testing::AssertionResult ReadSocketUntil(int fd, std::string& received, size_t& matched,
+                                           std::string_view expected, DoorProcess& door) {
+  const auto deadline = Clock::now() + kBound;
+  while (received.find(expected, matched) == std::string::npos) {
+    if (Clock::now() >= deadline) {
+      return ::testing::AssertionFailure() << "no \"" << Printable(expected) << "\" in \""
+                                           << Printable(received) << "\"" << door.Describe();
+    }
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, 20) == 1) {
+      char buffer[4096];
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got <= 0) return ::testing::AssertionFailure() << "connection ended: " << door.Describe();
+      received.append(buffer, static_cast<size_t>(got));
+    }
+    door.Drain(0ms);
+  }
+  matched = received.find(expected, matched) + expected.size();
+  return ::testing::AssertionSuccess();
+}
+
+class NelkdropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    launcher_ = dir_.PathOf("bin/nelkdrop");
+    dir_.MakeDir("bin");
+    dir_.MakeDir("node");
+    std::filesystem::copy_file(kLauncherBinary, launcher_);
+  }
+
+  void WriteFakeDoor(const std::string& directory) const {
+    const std::string door = dir_.WriteFile(directory + "/nelk", kFakeDoor);
+    std::filesystem::permissions(door, std::filesystem::perms::owner_all);
+  }
+
+  DoorOptions Options(LineKind line, std::vector<std::string> args) const {
+    DoorOptions options;
+    options.line = line;
+    options.args = std::move(args);
+    options.workDir = dir_.PathOf("node");
+    options.program = launcher_;
+    return options;
+  }
+
+  // The lines the fake door wrote in its directory.
+  std::vector<std::string> FakeDoorRun(const std::string& directory) const {
+    std::vector<std::string> lines;
+    std::string text = dir_.ReadFile(directory + "/DOOR-RUN.TXT").value_or("");
+    for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+      lines.push_back(text.substr(0, end));
+    }
+    return lines;
+  }
+
+  // What the fake door should have written when started by the given process.
+  static std::vector<std::string> Started(pid_t pid, const std::vector<std::string>& args,
+                                          const std::string& fd3) {
+    std::vector<std::string> lines = {"pid " + std::to_string(pid)};
+    for (const std::string& a : args) lines.push_back("[" + a + "]");
+    lines.push_back("fd3 " + fd3);
+    return lines;
+  }
+
+  ScratchDir dir_;
+  std::string launcher_;
+};
+
+TEST_F(NelkdropTest, StartsTheDoorInItsPlaceWithTheDropFilesSwitches) {
+  WriteFakeDoor("bin");
+  struct Case {
+    const char* name;
+    const char* fileName;  // as the BBS wrote it
+    std::string bytes;
+    LineKind line;
+    std::vector<std::string> args;  // for nelkdrop
+    std::vector<std::string> door;  // the door's arguments
+    const char* fd3;
+  };
+  const Case kCases[] = {
+      {"DOOR32.SYS, the telnet socket inherited as handle 3", "door32.sys",
+       DropBytes(kDoor32, {{2, "3"}}), LineKind::kTelnetSocket, {"DOOR32.SYS"},
+       {"-P3", "-NJohnny", "-T45", "-ANSI"}, "socket"},
+      {"DOOR32.SYS, LF, no alias, ASCII, handle 0", "DOOR32.SYS",
+       DropBytes(kDoor32, {{2, "0"}, {7, ""}, {10, "0"}}, "\n"), LineKind::kStdioPty,
+       {"door32.sys"}, {"-P0", "-NJohn Smith", "-T45", "-ASCII"}, "closed"},
+      {"DOOR32.SYS, the handle a pipe, not a socket", "DOOR32.SYS", DropBytes(kDoor32, {{2, "2"}}),
+       LineKind::kStdioPty, {"DOOR32.SYS"}, {"-P0", "-NJohnny", "-T45", "-ANSI"}, "closed"},
+      {"DOOR32.SYS, local, switches passed through", "DOOR32.SYS",
+       DropBytes(kDoor32, {{1, "0"}, {10, "2"}}), LineKind::kLocalPty,
+       {"DOOR32.SYS", "-NSysop", "-B/srv/items"},
+       {"-NJohnny", "-T45", "-ANSI", "-NSysop", "-B/srv/items"}, "closed"},
+      {"DOOR32.SYS under another name", "NODE1.DRP", DropBytes(kDoor32, {{1, "0"}}),
+       LineKind::kLocalPty, {"node1.drp"}, {"-NJohnny", "-T45", "-ANSI"}, "closed"},
+      {"DOOR.SYS on COM1, ANSI", "DOOR.SYS", DropBytes(kDoorSys), LineKind::kStdioPty,
+       {"DOOR.SYS"}, {"-P0", "-NMJ", "-T50", "-ANSI", "-L25"}, "closed"},
+      {"door.sys, LF, local, NG, no alias", "door.sys",
+       DropBytes(kDoorSys, {{1, "COM0:"}, {20, "NG"}, {36, ""}}, "\n"), LineKind::kLocalPty,
+       {"DOOR.SYS"}, {"-NMary Jones", "-T50", "-ASCII", "-L25"}, "closed"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    dir_.WriteFile(std::string("node/") + c.fileName, c.bytes);
+    DoorProcess door(Options(c.line, c.args));
+    EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
+    EXPECT_EQ(FakeDoorRun("bin"), Started(door.pid(), c.door, c.fd3)) << door.Describe();
+    std::filesystem::remove(dir_.PathOf(std::string("node/") + c.fileName));
+    std::filesystem::remove(dir_.PathOf("bin/DOOR-RUN.TXT"));
+  }
+}
+
+TEST_F(NelkdropTest, FindsTheDoorOnPathWhenItIsNotBesideIt) {
+  WriteFakeDoor("path");
+  dir_.WriteFile("node/DOOR32.SYS", DropBytes(kDoor32, {{1, "0"}}));
+  DoorOptions options = Options(LineKind::kLocalPipes, {"DOOR32.SYS"});
+  options.env = {{"PATH", dir_.PathOf("nothing") + ":" + dir_.PathOf("path")}};
+  DoorProcess door(options);
+  EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
+  EXPECT_EQ(FakeDoorRun("path"), Started(door.pid(), {"-NJohnny", "-T45", "-ANSI"}, "closed"));
+}
+
+TEST_F(NelkdropTest, ConnectsBackToTheBbsAndGivesTheDoorThatConnection) {
+  WriteFakeDoor("bin");
+  // A local call with no handle: --connect decides the line all the same.
+  dir_.WriteFile("node/DOOR32.SYS", DropBytes(kDoor32, {{1, "0"}, {2, "0"}}));
+  const LoopbackListener bbs;
+  DoorProcess door(Options(LineKind::kLocalPipes,
+                           {"--connect", std::to_string(bbs.port()), "DOOR32.SYS", "-I"}));
+  const UniqueFd connection = bbs.Accept(door);
+  ASSERT_TRUE(connection.valid()) << door.Describe();
+  std::string received;
+  size_t matched = 0;
+  EXPECT_TRUE(ReadSocketUntil(connection.get(), received, matched, "door here", door));
+  EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
+  EXPECT_EQ(FakeDoorRun("bin"),
+            Started(door.pid(), {"-P3", "-NJohnny", "-T45", "-ANSI", "-I"}, "socket"));
+}
+
+TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
+  WriteFakeDoor("bin");
+  dir_.WriteFile("node/DOOR32.SYS", DropBytes(kDoor32, {{9, "soon"}}));
+  dir_.WriteFile("alone/DOOR.SYS", DropBytes(kDoorSys));
+  std::filesystem::copy_file(kLauncherBinary, dir_.PathOf("alone/nelkdrop"));
+  int closedPort = 0;
+  {
+    const LoopbackListener gone;
+    closedPort = gone.port();
+  }
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"no drop file", launcher_, {"DOOR.SYS"},
+       "nelkdrop: cannot read the drop file DOOR.SYS: No such file or directory\n"},
+      {"malformed", launcher_, {"DOOR32.SYS"},
+       "nelkdrop: DOOR32.SYS: DOOR32.SYS line 9 must be the minutes left, a number, not "
+       "\"soon\"\n"},
+      {"no door", dir_.PathOf("alone/nelkdrop"), {dir_.PathOf("alone/DOOR.SYS")},
+       "nelkdrop: cannot find the door nelk beside " + dir_.PathOf("alone/nelkdrop") +
+           " nor on PATH\n"},
+      {"no one to connect to", launcher_,
+       {"--connect", std::to_string(closedPort), dir_.PathOf("alone/DOOR.SYS")},
+       "nelkdrop: cannot connect to 127.0.0.1:" + std::to_string(closedPort) +
+           " (connect): Connection refused\n"},
+      {"no arguments", launcher_, {}, "nelkdrop: no drop file given (see nelkdrop --help)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DoorOptions options = Options(LineKind::kLocalPipes, c.args);
+    options.program = c.program;
+    options.env = {{"PATH", dir_.PathOf("nothing")}};
+    DoorProcess door(options);
+    EXPECT_EQ(door.WaitExit(kBound), Exited(2)) << door.Describe();
+    EXPECT_EQ(Printable(door.DiagnosticBytes()), Printable(c.message));
+    EXPECT_FALSE(dir_.Exists("bin/DOOR-RUN.TXT"));
+  }
+}
+
+// The real door beside the launcher, with the operator files a call needs to
+// reach its menu (set A, log-off on key G) and an empty index.
+class NelkdropRealDoorTest : public NelkdropTest {
+ protected:
+  void SetUp() override {
+    NelkdropTest::SetUp();
+    std::filesystem::create_symlink(kDoorBinary, dir_.PathOf("bin/nelk"));
+    dir_.WriteFile("node/MENU_A.ASC", "SLORGHAFZ\r\nMenu\r\nChoice?\r\n");
+    std::string lines;
+    for (int n = 1; n <= 40; ++n) {
+      lines += (n == 37 ? "Log off?" : n == 38 ? "YN" : "Line " + std::to_string(n)) + "\r\n";
+    }
+    dir_.WriteFile("node/LINES_A.FIL", lines);
+    dir_.WriteFile("node/BASE.FIL", "");
+    // An ASCII caller: the door asks for no screen the setup lacks.
+    dir_.WriteFile("node/door32.sys", DropBytes(kDoor32, {{2, "3"}, {10, "0"}}));
+  }
+
+  std::vector<std::string> Log() const {
+    const ParsedLog log = ParseDoorLog(ReadDoorLog(dir_.PathOf("node")).value_or(""));
+    EXPECT_EQ(log.error, "");
+    return LogTexts(log);
+  }
+
+  const std::vector<std::string> kCallLog = {"Online: JOHNNY", "MODE: ASCII / A", "* OFFLINE *"};
+};
+
+TEST_F(NelkdropRealDoorTest, TheCallerOnTheInheritedSocketLogsOff) {
+  DoorProcess door(Options(LineKind::kTelnetSocket, {"DOOR32.SYS"}));
+  for (const auto& [prompt, keys] : {std::pair{"Choice? ", "G\r"}, {"Log off? ", "\r"}}) {
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, prompt, kBound));
+    ASSERT_TRUE(door.Send(keys));
+  }
+  EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
+  EXPECT_EQ(Log(), kCallLog);
+}
+
+TEST_F(NelkdropRealDoorTest, TheCallerOnTheConnectionBackLogsOff) {
+  const LoopbackListener bbs;
+  DoorProcess door(
+      Options(LineKind::kLocalPipes, {"--connect", std::to_string(bbs.port()), "DOOR32.SYS"}));
+  const UniqueFd caller = bbs.Accept(door);
+  ASSERT_TRUE(caller.valid()) << door.Describe();
+  std::string received;
+  size_t matched = 0;
+  for (const auto& [prompt, keys] : {std::pair{"Choice? ", "G\r"}, {"Log off? ", "\r"}}) {
+    ASSERT_TRUE(ReadSocketUntil(caller.get(), received, matched, prompt, door));
+    ASSERT_EQ(::write(caller.get(), keys, std::strlen(keys)),
+              static_cast<ssize_t>(std::strlen(keys)));
+  }
+  EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
+  EXPECT_EQ(Log(), kCallLog);
+}
+
+}  // namespace
+}  // namespace nelk
