@@ -119,13 +119,7 @@ TEST_F(MainLoopTest, ScreenLengthTakesTenToNinetyNine) {
     local.line->TypeAnswers(c.answers);
     SetScreenLength(local.call);
     EXPECT_EQ(c.length, local.call.state.screenLength) << c.answers.front();
-    const std::string& sent = local.line->sent();
-    int questions = 0;
-    for (size_t at2 = sent.find("Lines? "); at2 != std::string::npos;
-         at2 = sent.find("Lines? ", at2 + 1)) {
-      ++questions;
-    }
-    EXPECT_EQ(c.questions, questions) << c.answers.front();
+    EXPECT_EQ(c.questions, testing::CountOf(local.line->sent(), "Lines? ")) << c.answers.front();
   }
 }
 

@@ -62,11 +62,10 @@ class ResultListTest : public ::testing::Test {
     fake.call.screenMode = "ASC";
     fake.call.state.promptStart = "\n\r";
     fake.call.state.setLetter = "A";
-    const std::vector<std::string> lines =
-        PromptLines({{2, "All items"}, {9, "List?"}, {10, "NPQGJ"}, {11, "End of list"},
-                     {37, "Log off?"}, {38, "YN"}, {39, "Number?"}, {5, "Page?"}, {6, "QNPG"},
-                     {31, "End?"}, {32, "QTPG"}});
-    for (size_t n = 1; n <= 40; ++n) fake.call.prompts[n] = lines[n - 1];
+    testing::SetPromptLines(fake.call.prompts,
+                            {{2, "All items"}, {9, "List?"}, {10, "NPQGJ"}, {11, "End of list"},
+                             {37, "Log off?"}, {38, "YN"}, {39, "Number?"}, {5, "Page?"},
+                             {6, "QNPG"}, {31, "End?"}, {32, "QTPG"}});
   }
   void Database(int n) {
     testing::WriteDatabase(fake.dir, Items(n));

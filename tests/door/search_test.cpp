@@ -41,8 +41,7 @@ class SearchTest : public ::testing::Test {
     fake.call.screenMode = "ANS";
     fake.call.state.promptStart = "\r\x1b[K";
     fake.call.state.setLetter = "A";
-    std::vector<std::string> lines = PromptLines({{3, "hits, list?"}, {4, "YN"}, {10, "NPQGJ"}});
-    for (size_t n = 1; n <= 40; ++n) fake.call.prompts[n] = lines[n - 1];
+    testing::SetPromptLines(fake.call.prompts, {{3, "hits, list?"}, {4, "YN"}, {10, "NPQGJ"}});
     testing::WriteDatabase(
         fake.dir,
         {{"BREAD.TXT", "BREAD,BUTTER", "Bread", {"a shell here", "and a list there"}, "BREAD.TXT"},

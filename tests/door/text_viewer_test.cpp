@@ -27,12 +27,11 @@ class TextViewerTest : public ::testing::Test {
     fake.call.state.displayMode = "ASC";
     fake.call.state.promptStart = "\n\r";
     fake.call.state.setLetter = "A";
-    const std::vector<std::string> lines =
-        PromptLines({{5, "Page?"}, {6, "QNPG"}, {12, "Date:"}, {13, "File:"}, {14, "About:"},
-                     {15, "Tell the sysop"}, {16, "Missing"}, {18, "End of text"},
-                     {22, "Nothing read yet"}, {31, "End?"}, {32, "QTPG"}, {37, "Log off?"},
-                     {38, "YN"}, {40, "in"}});
-    for (size_t n = 1; n <= 40; ++n) fake.call.prompts[n] = lines[n - 1];
+    testing::SetPromptLines(fake.call.prompts,
+                            {{5, "Page?"}, {6, "QNPG"}, {12, "Date:"}, {13, "File:"},
+                             {14, "About:"}, {15, "Tell the sysop"}, {16, "Missing"},
+                             {18, "End of text"}, {22, "Nothing read yet"}, {31, "End?"},
+                             {32, "QTPG"}, {37, "Log off?"}, {38, "YN"}, {40, "in"}});
     fake.call.colours = {"", "<c1>", "<c2>", "<c3>", "<c4>"};
   }
   void Item(const std::vector<std::string>& text, const std::string& dirFile = "") {
@@ -42,12 +41,7 @@ class TextViewerTest : public ::testing::Test {
     testing::LoadDatabase(fake);
   }
   // How many times text was sent.
-  int Count(const std::string& text) const {
-    int n = 0;
-    const std::string& sent = fake.line->sent();
-    for (size_t at = sent.find(text); at != std::string::npos; at = sent.find(text, at + 1)) ++n;
-    return n;
-  }
+  int Count(const std::string& text) const { return testing::CountOf(fake.line->sent(), text); }
   FakeCall fake;
 };
 

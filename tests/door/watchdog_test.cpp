@@ -8,6 +8,7 @@
 #include "door/door_exit.h"
 #include "door/input_line.h"
 #include "door/pause.h"
+#include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "platform/signals.h"
 
@@ -122,15 +123,7 @@ class TimeLimitTest : public WatchdogTest {
     fake.call.state.promptStart = "\r\x1b[K";
   }
   // Counts the two-minute warnings sent.
-  int Warnings() const {
-    const std::string& sent = fake.line->sent();
-    int n = 0;
-    for (size_t at = sent.find("Only\a 2 minutes left\n\r"); at != std::string::npos;
-         at = sent.find("Only\a 2 minutes left", at + 1)) {
-      ++n;
-    }
-    return n;
-  }
+  int Warnings() const { return testing::CountOf(fake.line->sent(), "Only\a 2 minutes left\n\r"); }
 };
 
 TEST_F(TimeLimitTest, ThreeMinutesWarnAfterSixtyTicksAndEndAfterOneHundredEighty) {

@@ -95,12 +95,7 @@ TEST(ShowLogo, TheRepliesChooseTheSet) {
     ShowLogo(fake.call);
     EXPECT_EQ(c.setLetter, fake.call.state.setLetter);
     const std::string& sent = fake.line->sent();
-    size_t questions = 0;
-    for (size_t at2 = sent.find("Which set? "); at2 != std::string::npos;
-         at2 = sent.find("Which set? ", at2 + 1)) {
-      ++questions;
-    }
-    EXPECT_EQ(static_cast<size_t>(c.questions), questions);
+    EXPECT_EQ(c.questions, testing::CountOf(sent, "Which set? "));
     if (c.questions > 0) {
       EXPECT_EQ(0u, sent.find("Logo line\n\r\r\x1b[KWhich set? "));
     }

@@ -1,8 +1,10 @@
 // Running a piece of the door in a test until it returns or ends the door.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/door_exit.h"
@@ -29,5 +31,12 @@ inline std::string TextFile(const std::vector<std::string>& lines) {
 
 /// Forty prompt lines: "P1" ... "P40", with the given lines replaced.
 std::vector<std::string> PromptLines(const std::vector<std::pair<int, std::string>>& changes = {});
+
+/// Puts those forty prompt lines into a prompt table.
+void SetPromptLines(std::array<std::string, 41>& prompts,
+                    const std::vector<std::pair<int, std::string>>& changes = {});
+
+/// How many times part stands in text.
+int CountOf(std::string_view text, std::string_view part);
 
 }  // namespace nelk::testing
