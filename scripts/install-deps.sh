@@ -2,7 +2,7 @@
 # Makes sure the build tools and libraries nelk needs are installed (Debian).
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev python3 python3-pyte inetutils-telnet)
+packages=(cmake g++ make libgtest-dev python3 python3-pyte inetutils-telnet clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

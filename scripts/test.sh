@@ -19,3 +19,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run plain
 run sanitize -DNELK_SANITIZE=ON
+
+# Last, a short run of every fuzz target (about 3 seconds each, side by side).
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzz smoke"
+  scripts/fuzz.sh --smoke
+else
+  echo "== fuzz smoke skipped: no clang++"
+fi

@@ -1,0 +1,113 @@
+// Fuzzes the text-file line reader: LineReader over any bytes, with Offset and Seek.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "shared/line_reader.h"
+
+namespace {
+
+using nelk::fuzz::Expect;
+
+// A source that hands out its bytes in short reads, so that lines, CR LF pairs
+// and NUL runs are cut by the ends of the reader's blocks.
+class ShortReadSource final : public nelk::ByteSource {
+ public:
+  ShortReadSource(std::string bytes, size_t most) : bytes_(std::move(bytes)), most_(most) {}
+  size_t Read(char* buffer, size_t size) override {
+    if (pos_ >= bytes_.size()) return 0;
+    const size_t n = std::min({size, most_, bytes_.size() - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
+
+ private:
+  std::string bytes_;
+  size_t most_;
+  size_t pos_ = 0;
+};
+
+struct ReadLines {
+  std::vector<std::string> lines;
+  std::vector<uint64_t> offsets;  // offsets[i]: Offset() before line i was read
+};
+
+// Reads every line; with askAtEnd, AtEnd is asked before each line (as the
+// menu's reading does), which must change nothing of what is read.
+ReadLines ReadAll(nelk::LineReader& reader, size_t inputSize, bool askAtEnd) {
+  ReadLines read;
+  std::string line;
+  for (;;) {
+    const uint64_t offset = reader.Offset();
+    const bool atEnd = askAtEnd && reader.AtEnd();
+    if (!reader.ReadLine(line)) {
+      Expect(atEnd || !askAtEnd, "AtEnd tells the end before ReadLine finds it");
+      Expect(line.empty(), "the line is empty at the end");
+      break;
+    }
+    Expect(!atEnd, "AtEnd is false while a line is left");
+    Expect(read.lines.size() <= inputSize, "every line takes at least one byte");
+    read.offsets.push_back(offset);
+    read.lines.push_back(line);
+  }
+  return read;
+}
+
+void CheckLine(const std::string& line) {
+  Expect(line.find('\0') == std::string::npos, "lines hold no NUL");
+  Expect(line.find('\x1a') == std::string::npos, "a byte 26 ends the file");
+  for (size_t cr = line.find('\r'); cr != std::string::npos; cr = line.find('\r', cr + 1)) {
+    Expect(cr > 0 && line[cr - 1] == '\n', "a CR stays in a line only right after an LF");
+  }
+}
+
+}  // namespace
+
+// The input: the file's bytes; from its end, the size of the short reads and
+// the lines to seek back to.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  const size_t mostPerRead = provider.ConsumeIntegralInRange<size_t>(1, 64);
+  const uint32_t seekSeed = provider.ConsumeIntegral<uint32_t>();
+  const std::string bytes = provider.ConsumeRemainingBytesAsString();
+
+  nelk::StringSource whole(bytes);
+  nelk::LineReader reader(whole);
+  const ReadLines read = ReadAll(reader, bytes.size(), true);
+  for (const std::string& line : read.lines) CheckLine(line);
+  for (size_t i = 1; i < read.offsets.size(); ++i) {
+    Expect(read.offsets[i] > read.offsets[i - 1], "offsets grow from line to line");
+  }
+
+  ShortReadSource pieces(bytes, mostPerRead);
+  nelk::LineReader pieceReader(pieces);
+  const ReadLines pieceRead = ReadAll(pieceReader, bytes.size(), false);
+  Expect(pieceRead.lines == read.lines, "short reads, without AtEnd, give the same lines");
+  Expect(pieceRead.offsets == read.offsets, "short reads give the same offsets");
+
+  // Back to saved offsets: each gives its line again, and then the lines after it.
+  uint32_t seed = seekSeed;
+  for (size_t round = 0; round < 4 && !read.lines.empty(); ++round) {
+    const size_t i = seed % read.lines.size();
+    seed = seed * 1103515245u + 12345u;
+    std::string line;
+    reader.Seek(read.offsets[i]);
+    Expect(reader.ReadLine(line) && line == read.lines[i], "a saved offset reads its line again");
+    pieceReader.Seek(read.offsets[i]);
+    Expect(pieceReader.ReadLine(line) && line == read.lines[i],
+           "a saved offset reads its line again over short reads");
+    if (i + 1 < read.lines.size()) {
+      Expect(reader.Offset() == read.offsets[i + 1], "after the line, Offset is the next line's");
+      Expect(reader.ReadLine(line) && line == read.lines[i + 1], "the next line follows");
+    }
+  }
+  return 0;
+}
