@@ -1,7 +1,10 @@
 // The find command: the area list, the search words, and the search of keywords and texts.
 #include "door/find_command.h"
 
+#include <optional>
+
 #include "door/input_line.h"
+#include "door/item_scan.h"
 #include "door/log.h"
 #include "door/operator_file.h"
 #include "door/pause.h"
@@ -106,17 +109,15 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
 bool ScanItemFile(Call& call, size_t n, const std::vector<std::string>& words) {
   try {
     const std::string path = ResolveItemPath(call, TrimRight(ReadIndexRecord(call, n).key));
-    if (FileExists(call.drives, path) == 0) {
+    std::optional<HostFile> file;
+    try {
+      file.emplace(HostFile::OpenForRead(call.drives, path));
+    } catch (const HostError&) {
+      // What cannot be opened for reading does not exist for the scan.
       WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
       return false;
     }
-    OperatorFile file(call.drives, path);
-    std::string line;
-    while (file.lines().ReadLine(line)) {
-      // Words hold no blanks, so the line's outer blanks need no trimming.
-      UpperCase(line);
-      if (HoldsAllWords(line, words)) return true;
-    }
+    return FileHasLineWithAllWords(*file, words);
   } catch (const HostError& error) {
     // An item that cannot be read does not match; the search goes on.
     WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));

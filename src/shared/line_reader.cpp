@@ -7,6 +7,9 @@
 namespace nelk {
 namespace {
 
+// The first read of a file is small, as most readers want only a line or two
+// of it (the builder, the screen files); later reads take large blocks.
+constexpr size_t kFirstBlockSize = 4 * 1024;
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr char kEndOfFile = 26;
 
@@ -22,7 +25,7 @@ void AppendWithoutNuls(std::string& line, const char* begin, const char* end) {
 
 }  // namespace
 
-LineReader::LineReader(ByteSource& source) : source_(source), buffer_(kBlockSize) {}
+LineReader::LineReader(ByteSource& source) : source_(source) {}
 
 // Reads the next block once the buffer is used up; false when no byte is left.
 // A byte 26 cuts the data there and nothing after it is read.
@@ -31,14 +34,19 @@ bool LineReader::Fill() {
   if (endOfData_) return false;
   bufferStart_ += end_;
   pos_ = end_ = 0;
-  const size_t n = source_.Read(buffer_.data(), buffer_.size());
+  const size_t size = capacity_ == 0 ? kFirstBlockSize : kBlockSize;
+  if (capacity_ < size) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    capacity_ = size;
+  }
+  const size_t n = source_.Read(buffer_.get(), capacity_);
   if (n == 0) {
     endOfData_ = true;
     return false;
   }
   end_ = n;
-  if (const void* eof = std::memchr(buffer_.data(), kEndOfFile, n)) {
-    end_ = static_cast<size_t>(static_cast<const char*>(eof) - buffer_.data());
+  if (const void* eof = std::memchr(buffer_.get(), kEndOfFile, n)) {
+    end_ = static_cast<size_t>(static_cast<const char*>(eof) - buffer_.get());
     endOfData_ = true;
   }
   return end_ > 0;
@@ -57,12 +65,12 @@ void LineReader::SkipLineFeed() {
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
   while (Fill()) {
-    const char* begin = buffer_.data() + pos_;
-    const char* end = buffer_.data() + end_;
+    const char* begin = buffer_.get() + pos_;
+    const char* end = buffer_.get() + end_;
     const void* found = std::memchr(begin, '\r', static_cast<size_t>(end - begin));
     const char* cr = found != nullptr ? static_cast<const char*>(found) : end;
     AppendWithoutNuls(line, begin, cr);
-    pos_ = static_cast<size_t>(cr - buffer_.data());
+    pos_ = static_cast<size_t>(cr - buffer_.get());
     if (found == nullptr) continue;
     ++pos_;
     if (!line.empty() && line.back() == '\n') {

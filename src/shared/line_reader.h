@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +58,8 @@ class LineReader {
   void SkipLineFeed();  // passes the NULs and the one LF after the CR that ended a line
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   size_t pos_ = 0;
   size_t end_ = 0;
   uint64_t bufferStart_ = 0;  // file offset of buffer_[0]

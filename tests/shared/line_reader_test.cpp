@@ -207,7 +207,8 @@ TEST(LineReaderTest, ReadsInLargeBlocks) {
   int lines = 0;
   while (reader.ReadLine(line)) ++lines;
   EXPECT_EQ(lines, 20000);
-  EXPECT_LE(source.reads, static_cast<int>(text.size() / (64 * 1024)) + 2);
+  // One small first read (most readers want a line or two), then large blocks.
+  EXPECT_LE(source.reads, static_cast<int>(text.size() / (64 * 1024)) + 3);
 }
 
 // Fails on its second read.
