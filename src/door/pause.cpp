@@ -7,6 +7,21 @@
 
 namespace nelk {
 
+namespace {
+
+// Inside a tick no other tick comes, so the pause itself looks at a caller on
+// a line this often: a caller gone during the time-up notice ends the door.
+constexpr double kCarrierLookSeconds = 0.25;
+
+void CheckCarrierInsideTick(Call& call) {
+  if (call.watchdog.inside && call.state.port != kLocalPort && call.line != nullptr &&
+      !call.line->Carrier()) {
+    CarrierLost(call);
+  }
+}
+
+}  // namespace
+
 void Pause(Call& call, double seconds) {
   Clock& clock = *call.io.clock;
   const double deadline = clock.Monotonic() + seconds;
@@ -16,10 +31,13 @@ void Pause(Call& call, double seconds) {
     double until = deadline;
     if (call.watchdog.running && !call.watchdog.inside) {
       until = std::min(until, call.watchdog.nextTick);
+    } else if (call.watchdog.inside && call.state.port != kLocalPort) {
+      until = std::min(until, now + kCarrierLookSeconds);
     }
     // The line is not waited on: its keys do not end a pause.
     WaitForInput(call.io, WaitOn::ConsoleOnly, std::max(0.0, until - now));
     CheckEnds(call);
+    CheckCarrierInsideTick(call);
   }
   Checkpoint(call);
 }

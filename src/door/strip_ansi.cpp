@@ -4,13 +4,22 @@
 namespace nelk {
 
 void StripAnsi(std::string& text) {
+  // One pass: each removal leaves no ESC before the point it reached, so the
+  // next ESC is searched from there on (linear even for a long line of codes).
+  std::string out;
   size_t from = 0;
-  for (size_t esc = text.find('\x1b'); esc != std::string::npos; esc = text.find('\x1b', from)) {
-    const size_t m = text.find('m', esc);
-    if (m == std::string::npos) return;
-    text.erase(esc, m - esc + 1);
-    from = esc;
+  for (;;) {
+    const size_t esc = text.find('\x1b', from);
+    const size_t m = esc == std::string::npos ? esc : text.find('m', esc);
+    if (m == std::string::npos) {
+      if (from == 0) return;  // nothing removed: the text stays as it is
+      out.append(text, from, std::string::npos);
+      break;
+    }
+    out.append(text, from, esc - from);
+    from = m + 1;
   }
+  text = std::move(out);
 }
 
 }  // namespace nelk

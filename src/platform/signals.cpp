@@ -60,6 +60,8 @@ void InstallSignalHandlers() {
     wakePipe[0] = wakePipe[1] = -1;
   }
   Handle(SIGPIPE, SIG_IGN);
+  // A file at the size limit fails its write instead of killing the door.
+  Handle(SIGXFSZ, SIG_IGN);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) Handle(sig, RecordSignal);
   for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) {
     Handle(sig, RestoreAndDie);

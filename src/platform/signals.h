@@ -5,8 +5,8 @@
 
 namespace nelk {
 
-/// Installs the handlers: SIGPIPE is ignored (a write to a dropped caller
-/// fails instead), SIGINT, SIGTERM and SIGHUP are recorded and wake any wait.
+/// Installs the handlers: SIGPIPE and SIGXFSZ are ignored (a write to a
+/// dropped caller or past the file size limit fails instead), SIGINT, SIGTERM and SIGHUP are recorded and wake any wait.
 /// Fatal signals (SIGSEGV, SIGABRT, ...) restore the terminals registered with
 /// RegisterTerminalRestore before the process dies.
 void InstallSignalHandlers();

@@ -165,6 +165,15 @@ TEST_F(TimeLimitTest, CarrierLossWhileTheTimeUpQuestionWaitsEndsTheDoor) {
   EXPECT_LE(fake.clock.Monotonic(), 1000 + 6.5 + 1.0);
 }
 
+TEST_F(TimeLimitTest, CarrierLossDuringTheTimeUpPauseEndsTheDoorAtOnce) {
+  fake.call.state.timeLeft = 3;
+  fake.line->DropCarrierAfter(3.5);  // inside the 2-second pause after the time-up text
+  const DoorExit end = RunUntilEnd();
+  EXPECT_EQ(kExitNormal, end.status);
+  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
+  EXPECT_LE(fake.clock.Monotonic(), 1000 + 3.5 + 0.25);
+}
+
 TEST_F(TimeLimitTest, DecliningAtTimeUpGoesOnWithoutAnotherTimeUp) {
   fake.call.state.timeLeft = 3;
   fake.line->Type("N\r", 5.5);
