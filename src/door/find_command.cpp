@@ -17,6 +17,9 @@
 namespace nelk {
 namespace {
 
+// How much of the area list is sent between two looks for a stop key.
+constexpr size_t kStopKeyEvery = 2048;
+
 bool ScreenInAnsi(const Call& call) { return call.screenMode == "ANS"; }
 
 std::string AreaFileName(const Call& call) { return "AREAS_" + call.state.setLetter + ".TXT"; }
@@ -27,10 +30,18 @@ void ShowAreaList(Call& call) {
   try {
     OperatorFile file(call.drives, AreaFileName(call));
     std::string line;
+    size_t sentSinceCheck = kStopKeyEvery;
     while (file.lines().ReadLine(line)) {
       if (call.state.displayMode == "ASC") StripAnsi(line);
-      SendText(call.io, line + std::string(kLineEnd));
-      if (CheckAbortKey(call)) break;
+      line += kLineEnd;
+      SendText(call.io, line);
+      // The stop key is looked for every few KiB, not after every line: the
+      // output queued for the caller is further ahead than that anyway.
+      sentSinceCheck += line.size();
+      if (sentSinceCheck >= kStopKeyEvery) {
+        sentSinceCheck = 0;
+        if (CheckAbortKey(call)) break;
+      }
     }
   } catch (const HostError& error) {
     WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));

@@ -45,8 +45,10 @@ int NextKey(CallerIo& io) {
 void SendText(CallerIo& io, std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) != 255) bytes.push_back(c);
+  for (size_t from = 0; from < text.size();) {
+    const size_t never = text.find('\xff', from);  // 255 is never sent
+    bytes.append(text, from, never == std::string_view::npos ? never : never - from);
+    from = never == std::string_view::npos ? text.size() : never + 1;
   }
   size_t shown = bytes.size();
   if (io.port != kLocalPort) shown = io.line ? io.line->Send(bytes) : 0;

@@ -66,9 +66,15 @@ bool TelnetFilter::Command(unsigned char byte) {
 }
 
 void AppendTelnetData(std::string& queue, std::string_view bytes) {
-  for (const char c : bytes) {
-    queue.push_back(c);
-    if (static_cast<unsigned char>(c) == kIac) queue.push_back(c);
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t iac = bytes.find(static_cast<char>(kIac), from);
+    if (iac == std::string_view::npos) {
+      queue.append(bytes.substr(from));
+      return;
+    }
+    queue.append(bytes.substr(from, iac - from + 1));
+    queue.push_back(static_cast<char>(kIac));  // a data byte 255 goes out doubled
+    from = iac + 1;
   }
 }
 

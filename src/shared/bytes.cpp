@@ -19,9 +19,8 @@ std::string TrimRight(std::string_view text) {
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
 void UpperCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  // Every byte is stored, so the compiler can turn the loop into vector code.
+  for (char& c : text) c = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 32 : 0));
 }
 
 std::string ToUpper(std::string_view text) {
