@@ -55,10 +55,9 @@ BuilderExit RunBuilder(BuilderScreen& screen, std::string_view commandLine, int 
 }
 
 int RunNelkkey(int argc, const char* const* argv) {
+  // SIGXFSZ is ignored too: a file size limit fails the write (the error
+  // report, 61) instead of killing the builder.
   InstallSignalHandlers();
-  // A file size limit then fails the write (the error report, 61) instead
-  // of killing the builder.
-  std::signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<BuilderScreen> screen = StandardOutputIsTerminal()
                                               ? MakeTerminalScreen(WriteStandardOutput)
                                               : MakePlainScreen(WriteStandardOutput);

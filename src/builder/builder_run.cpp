@@ -59,14 +59,14 @@ bool IsExcluded(std::string_view name) {
 
 // The directory's item files, at most 1100; files whose names the index
 // cannot hold are logged instead.
-std::vector<FoundFile> SearchItems(Run& run, const std::string& path) {
+DirSearchResult SearchItems(Run& run, const std::string& path) {
   DirSearchResult found = SearchDirectory(run.context.drives, path, ItemExtension(run.mode));
   for (const std::string& misfit : found.misfits) {
     Log(run, MisfitLogLine(path, misfit));
     run.errorMark |= kTextfileErrors;
   }
   if (found.files.size() > kMostNamesPerDirectory) found.files.resize(kMostNamesPerDirectory);
-  return std::move(found.files);
+  return found;
 }
 
 void ShowCounts(Run& run, int count) {
@@ -75,10 +75,12 @@ void ShowCounts(Run& run, int count) {
   run.screen.WriteRow(kTotalRow, TotalItemsText(run.total));
 }
 
-// Each file is opened by its name on disk, which its DOS name would find
-// only after a search of the whole directory.
+// Each file is opened by its name on disk in the directory the search found,
+// which its DOS path would find only after looking up every part again.
 std::vector<ListedItem> ReadItems(Run& run, const std::string& path,
-                                  const std::vector<FoundFile>& files) {
+                                  const DirSearchResult& found) {
+  const std::vector<FoundFile>& files = found.files;
+  const std::string hostDirectory = found.hostDirectory.empty() ? "" : found.hostDirectory + "/";
   std::vector<ListedItem> items;
   items.reserve(files.size());
   for (const FoundFile& file : files) {
@@ -89,7 +91,7 @@ std::vector<ListedItem> ReadItems(Run& run, const std::string& path,
     StopOnSignal();
     run.screen.WriteRow(kStatusRow, ReadingText(path, file.name));
     items.push_back(
-        {file.name, false, ReadItemFile(run.context.drives, path + file.hostName, run.mode)});
+        {file.name, false, ReadItemFile(hostDirectory + file.hostName, run.mode)});
   }
   return items;
 }
@@ -128,7 +130,8 @@ void BuildRecords(Run& run, int directory, const std::string& path,
 }
 
 void IndexDirectory(Run& run, int directory, const std::string& path) {
-  const std::vector<FoundFile> files = SearchItems(run, path);
+  const DirSearchResult found = SearchItems(run, path);
+  const std::vector<FoundFile>& files = found.files;
   if (files.empty()) {
     run.screen.WriteRow(kStatusRow, EmptyDirectoryText(path));
     Log(run, EmptyDirectoryLogLine(path));
@@ -136,7 +139,7 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   }
   run.screen.ShowNames(NamesOf(files));
   ShowCounts(run, static_cast<int>(files.size()));
-  const std::vector<ListedItem> items = ReadItems(run, path, files);
+  const std::vector<ListedItem> items = ReadItems(run, path, found);
   run.screen.WriteRow(kStatusRow, kBuildingText);
   BuildRecords(run, directory, path, items);
   run.screen.WriteRow(kStatusRow, kClosingText);

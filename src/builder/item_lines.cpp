@@ -19,8 +19,8 @@ ItemLines ReadItemLines(LineReader& lines, ItemMode mode) {
   return item;
 }
 
-ItemLines ReadItemFile(const DosDrives& drives, std::string_view dosName, ItemMode mode) {
-  HostFile file = HostFile::OpenForRead(drives, dosName);
+ItemLines ReadItemFile(std::string hostPath, ItemMode mode) {
+  HostFile file = HostFile::OpenHostPath(std::move(hostPath));
   SourceOf<HostFile> source(file);
   LineReader lines(source);
   return ReadItemLines(lines, mode);

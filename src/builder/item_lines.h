@@ -28,8 +28,8 @@ struct ItemLines {
 /// put in their places for the mode. Failures of the source pass through.
 ItemLines ReadItemLines(LineReader& lines, ItemMode mode);
 
-/// Opens the item file by its DOS name and reads its two lines. Throws
+/// Opens the item file by its host path and reads its two lines. Throws
 /// HostError when it cannot be opened or read.
-ItemLines ReadItemFile(const DosDrives& drives, std::string_view dosName, ItemMode mode);
+ItemLines ReadItemFile(std::string hostPath, ItemMode mode);
 
 }  // namespace nelk

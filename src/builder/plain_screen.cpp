@@ -7,23 +7,38 @@
 namespace nelk {
 namespace {
 
+// Lines are gathered and written a block at a time: a pipe or a file needs no
+// write per item, and nobody watches it line by line.
+constexpr size_t kBlockSize = 16 * 1024;
+
 class PlainScreen final : public BuilderScreen {
  public:
   explicit PlainScreen(ScreenSink sink) : sink_(std::move(sink)) {}
+  ~PlainScreen() override { Flush(); }
+  PlainScreen(const PlainScreen&) = delete;
+  PlainScreen& operator=(const PlainScreen&) = delete;
 
   void Start() override {}
   void WriteRow(int, std::string_view text) override { WriteLine(text); }
   void ShowNames(const std::vector<std::string>& names) override {
-    std::string lines;
-    for (const std::string& row : NameRows(names)) lines += row + "\n";
-    if (!lines.empty()) sink_(lines);
+    for (const std::string& row : NameRows(names)) WriteLine(row);
   }
   void StartSummary() override {}
-  void WriteLine(std::string_view text) override { sink_(std::string(text) + "\n"); }
-  void Finish() override {}
+  void WriteLine(std::string_view text) override {
+    pending_.append(text);
+    pending_ += '\n';
+    if (pending_.size() >= kBlockSize) Flush();
+  }
+  void Finish() override { Flush(); }
 
  private:
+  void Flush() {
+    if (!pending_.empty()) sink_(pending_);
+    pending_.clear();
+  }
+
   ScreenSink sink_;
+  std::string pending_;
 };
 
 }  // namespace

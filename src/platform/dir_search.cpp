@@ -109,6 +109,7 @@ DirSearchResult SearchDirectory(const DosDrives& drives, std::string_view direct
   if (!dir) return {};
   const std::vector<Entry> entries = MatchingEntries(dir.get(), Capitals(extension));
   DirSearchResult result;
+  result.hostDirectory = host;
   for (auto first = entries.begin(); first != entries.end();) {
     const auto last = std::find_if(first, entries.end(),
                                    [&](const Entry& e) { return e.capitals != first->capitals; });

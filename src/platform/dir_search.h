@@ -25,6 +25,9 @@ struct DirSearchResult {
   /// cannot hold, or the same capitals as another entry that a DOS name
   /// opens instead. Sorted like names.
   std::vector<std::string> misfits;
+  /// The directory's host path as the search found it ("" for the current
+  /// directory), so its files are opened without a second lookup.
+  std::string hostDirectory;
 };
 
 /// True for a DOS file name: a base of 1 to 8 characters, optionally a dot

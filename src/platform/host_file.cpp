@@ -49,7 +49,10 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 }  // namespace
 
 HostFile HostFile::OpenForRead(const DosDrives& drives, std::string_view dosName) {
-  std::string path = HostPath(drives, dosName);
+  return OpenHostPath(HostPath(drives, dosName));
+}
+
+HostFile HostFile::OpenHostPath(std::string path) {
   int fd = -1;
   do {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

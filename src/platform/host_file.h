@@ -18,6 +18,8 @@ class HostFile {
   /// Opens an existing file for reading (case-insensitive lookup); throws
   /// HostError (53 when it is missing, 75 for a directory, ...).
   static HostFile OpenForRead(const DosDrives& drives, std::string_view dosName);
+  /// Opens an existing file by its host path, found already (no lookup).
+  static HostFile OpenHostPath(std::string path);
 
   HostFile(HostFile&& other) noexcept;
   HostFile& operator=(HostFile&& other) noexcept;
