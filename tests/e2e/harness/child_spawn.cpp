@@ -84,17 +84,17 @@ int CloseTheRest(unsigned firstFree, int errorFd) {
   return moved;
 }
 
-[[noreturn]] void RunChild(const ChildSpec& spec, char* const* argv, char* const* envp,
+[[noreturn]] void RunChild(const ChildSpec& launch, char* const* argv, char* const* envp,
                            int errorFd) {
   ResetSignals();
   if (::setsid() < 0) Report(errorFd, 1);
   const int parkedError = ::fcntl(errorFd, F_DUPFD_CLOEXEC, kParkingFd);
   if (parkedError < 0) Report(errorFd, 2);
-  PlaceDescriptors(spec.fds, parkedError);
-  if (spec.controllingTerminal && ::ioctl(0, TIOCSCTTY, 0) != 0) Report(parkedError, 3);
-  errorFd = CloseTheRest(static_cast<unsigned>(spec.fds.size()), parkedError);
-  if (!spec.workDir.empty() && ::chdir(spec.workDir.c_str()) != 0) Report(errorFd, 4);
-  ::execve(spec.program.c_str(), argv, envp);
+  PlaceDescriptors(launch.fds, parkedError);
+  if (launch.controllingTerminal && ::ioctl(0, TIOCSCTTY, 0) != 0) Report(parkedError, 3);
+  errorFd = CloseTheRest(static_cast<unsigned>(launch.fds.size()), parkedError);
+  if (!launch.workDir.empty() && ::chdir(launch.workDir.c_str()) != 0) Report(errorFd, 4);
+  ::execve(launch.program.c_str(), argv, envp);
   Report(errorFd, 5);
 }
 
@@ -107,7 +107,7 @@ std::vector<char*> PointersTo(const std::string& first, const std::vector<std::s
 }
 
 // Waits (bounded) for the child's report: end of file means the program runs.
-void AwaitExec(pid_t pid, const UniqueFd& errorRead, const ChildSpec& spec) {
+void AwaitExec(pid_t pid, const UniqueFd& errorRead, const ChildSpec& launch) {
   pollfd entry{errorRead.get(), POLLIN, 0};
   ChildFailure failure;
   ssize_t got = -1;
@@ -121,18 +121,18 @@ void AwaitExec(pid_t pid, const UniqueFd& errorRead, const ChildSpec& spec) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (got != static_cast<ssize_t>(sizeof failure)) {
-    throw std::runtime_error("child " + spec.program + " did not report its start");
+    throw std::runtime_error("child " + launch.program + " did not report its start");
   }
-  throw std::runtime_error("cannot start " + spec.program + ": " + StageName(failure.stage) +
+  throw std::runtime_error("cannot start " + launch.program + ": " + StageName(failure.stage) +
                            ": " + std::strerror(failure.error));
 }
 
 }  // namespace
 
-pid_t SpawnChild(const ChildSpec& spec) {
-  if (spec.fds.size() > kMaxFds) throw std::runtime_error("too many descriptors for the child");
-  const std::vector<char*> argv = PointersTo(spec.program, spec.args);
-  const std::vector<char*> envp = PointersTo("", spec.environment);
+pid_t SpawnChild(const ChildSpec& launch) {
+  if (launch.fds.size() > kMaxFds) throw std::runtime_error("too many descriptors for the child");
+  const std::vector<char*> argv = PointersTo(launch.program, launch.args);
+  const std::vector<char*> envp = PointersTo("", launch.environment);
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed: " + std::string(std::strerror(errno)));
@@ -141,9 +141,9 @@ pid_t SpawnChild(const ChildSpec& spec) {
   UniqueFd errorWrite(errorPipe[1]);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
-  if (pid == 0) RunChild(spec, argv.data(), envp.data(), errorWrite.get());
+  if (pid == 0) RunChild(launch, argv.data(), envp.data(), errorWrite.get());
   errorWrite.Reset();
-  AwaitExec(pid, errorRead, spec);
+  AwaitExec(pid, errorRead, launch);
   return pid;
 }
 

@@ -26,6 +26,6 @@ struct ChildSpec {
 /// the program runs. Throws std::runtime_error when fork fails or when the
 /// child could not be set up or the program could not be executed (the child
 /// has then been reaped).
-pid_t SpawnChild(const ChildSpec& spec);
+pid_t SpawnChild(const ChildSpec& launch);
 
 }  // namespace nelk

@@ -75,43 +75,43 @@ int MillisecondsUntil(Clock::time_point deadline) {
 DoorProcess::DoorProcess(const DoorOptions& options) {
   // A write to a child that has gone must fail here, not kill the tests.
   ::signal(SIGPIPE, SIG_IGN);
-  ChildSpec spec;
-  spec.program = options.program;
-  spec.args = options.args;
-  spec.environment = ChildEnvironment(options.env);
-  spec.workDir = options.workDir;
+  ChildSpec launch;
+  launch.program = options.program;
+  launch.args = options.args;
+  launch.environment = ChildEnvironment(options.env);
+  launch.workDir = options.workDir;
   // The child's ends live until the child has them, then close here.
   ChildEnds childEnds;
-  WireLine(options.line, spec, childEnds);
-  pid_ = SpawnChild(spec);
+  WireLine(options.line, launch, childEnds);
+  pid_ = SpawnChild(launch);
   for (Channel* channel : {&caller_, &local_, &diagnostics_}) {
     SetNonBlocking(channel->fd);
     SetNonBlocking(channel->inputFd);
   }
 }
 
-void DoorProcess::WireLine(LineKind line, ChildSpec& spec, ChildEnds& childEnds) {
+void DoorProcess::WireLine(LineKind line, ChildSpec& launch, ChildEnds& childEnds) {
   const int errors = AttachPipeReader(diagnostics_, childEnds);
   switch (line) {
     case LineKind::kLocalPty: {
-      const int slave = AttachTerminal(local_, spec, childEnds);
-      spec.fds = {slave, slave, errors};
+      const int slave = AttachTerminal(local_, launch, childEnds);
+      launch.fds = {slave, slave, errors};
       break;
     }
     case LineKind::kLocalPipes: {
       const int keys = AttachKeyboardPipe(local_, childEnds);
-      spec.fds = {keys, AttachPipeReader(local_, childEnds), errors};
+      launch.fds = {keys, AttachPipeReader(local_, childEnds), errors};
       break;
     }
     case LineKind::kStdioPty: {
-      const int slave = AttachTerminal(caller_, spec, childEnds);
-      spec.fds = {slave, slave, errors};
+      const int slave = AttachTerminal(caller_, launch, childEnds);
+      launch.fds = {slave, slave, errors};
       break;
     }
     case LineKind::kTelnetSocket: {
       const int server = AttachSocket(caller_, childEnds);
-      const int slave = AttachTerminal(local_, spec, childEnds);
-      spec.fds = {slave, slave, errors, server};
+      const int slave = AttachTerminal(local_, launch, childEnds);
+      launch.fds = {slave, slave, errors, server};
       break;
     }
     case LineKind::kTelnetSocketNoTerminal: {
@@ -119,19 +119,19 @@ void DoorProcess::WireLine(LineKind line, ChildSpec& spec, ChildEnds& childEnds)
       UniqueFd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
       const int empty = nothing.get();
       childEnds.push_back(std::move(nothing));
-      spec.fds = {empty, AttachPipeReader(local_, childEnds), errors, server};
+      launch.fds = {empty, AttachPipeReader(local_, childEnds), errors, server};
       break;
     }
   }
 }
 
-int DoorProcess::AttachTerminal(Channel& channel, ChildSpec& spec, ChildEnds& childEnds) {
+int DoorProcess::AttachTerminal(Channel& channel, ChildSpec& launch, ChildEnds& childEnds) {
   PtyPair pty = OpenPtyPair();
   channel.present = true;
   channel.isTerminal = true;
   channel.initialSettings = TerminalSettingsOf(pty.master.get());
   channel.fd = std::move(pty.master);
-  spec.controllingTerminal = true;
+  launch.controllingTerminal = true;
   childEnds.push_back(std::move(pty.slave));
   return childEnds.back().get();
 }

@@ -150,8 +150,8 @@ class DoorProcess {
 
   using ChildEnds = std::vector<UniqueFd>;
   // Each gives the harness its end and returns the child's (kept in childEnds).
-  void WireLine(LineKind line, ChildSpec& spec, ChildEnds& childEnds);
-  int AttachTerminal(Channel& channel, ChildSpec& spec, ChildEnds& childEnds);
+  void WireLine(LineKind line, ChildSpec& launch, ChildEnds& childEnds);
+  int AttachTerminal(Channel& channel, ChildSpec& launch, ChildEnds& childEnds);
   int AttachSocket(Channel& channel, ChildEnds& childEnds);
   int AttachPipeReader(Channel& channel, ChildEnds& childEnds);
   int AttachKeyboardPipe(Channel& channel, ChildEnds& childEnds);
