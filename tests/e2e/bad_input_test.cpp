@@ -1,6 +1,9 @@
-// Bad operator files and items, run by the real door and builder: each gives its rule's behaviour or a clear message.
+// Bad operator files and items for the real door and builder: each gets its rule's behaviour.
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,9 +81,8 @@ class BoardCall : public ::testing::Test {
   void SetUp() override { WriteBoard(dir_, NumberedItems(5)); }
 
   // Runs the script; the call must then end with its status within the bound.
-  CallEnd Call(const Script& script, std::vector<std::string> args = {"-P3"},
-               LineKind line = LineKind::kTelnetSocket) {
-    DoorProcess door(BoardDoor(dir_, line, std::move(args)));
+  CallEnd Call(const Script& script) {
+    DoorProcess door(BoardDoor(dir_, LineKind::kTelnetSocket, {"-P3"}));
     EXPECT_TRUE(Converse(door, Side::kCaller, script));
     const std::optional<ExitStatus> status = door.WaitExit(kBound);
     EXPECT_TRUE(status) << door.Describe();
@@ -141,7 +143,7 @@ TEST_F(BoardCall, EveryOperatorFileMissingInTurn) {
        0, {"Online: ANNA", "MODE: ANSI / A", "Reading HELP_A.TXT", "* OFFLINE *"}, "",
        "The areas"},
       {"help", {"HELP_A.TXT"},
-       Join({kLogo, {{"Choice? ", "H\r"}, {board::kMissingFile.data(), "\r"}}, kLogOff}), 0,
+       Join({kLogo, {{"Choice? ", "H\r"}, {std::string(board::kMissingFile), "\r"}}, kLogOff}), 0,
        {"Online: ANNA", "MODE: ANSI / A", "No file HELP.ASC or HELP.ANS found", "* OFFLINE *"},
        "", ""},
       {"directory list", {"DIR.FIL"},
@@ -150,7 +152,7 @@ TEST_F(BoardCall, EveryOperatorFileMissingInTurn) {
               {"Keywords? ", "common\r"},
               {" 5 found. List? ", "\r"},
               {"List? ", "1\r"},
-              {board::kMissingFile.data(), "\r"},
+              {std::string(board::kMissingFile), "\r"},
               {"List? ", "Q\r"},
               {"Keywords? ", "\r"},
               {"Choice? ", "F\r"},
@@ -181,10 +183,11 @@ TEST_F(BoardCall, EveryOperatorFileMissingInTurn) {
 }
 
 TEST_F(BoardCall, AnIndexOfAnyLengthGivesItsWholeRecordsOnly) {
-  // The bytes after the last whole record look like one more record, cut short.
+  // After the whole records come the first bytes of one more; past 1104
+  // records none is loaded.
   struct Case {
     int records;
-    size_t extra;  // bytes of record records + 1
+    size_t extra;  // bytes of the record after them
     int loaded;
   };
   const Case kCases[] = {{3, 142, 3}, {0, 100, 0}, {1200, 5, 1104}};
@@ -210,7 +213,7 @@ TEST_F(BoardCall, AnIndexOfAnyLengthGivesItsWholeRecordsOnly) {
                                    kLogOff}));
     EXPECT_EQ(Exited(0), end.status);
     const std::string beyond = "Title " + std::to_string(c.loaded + 1) + "\n\r";
-    EXPECT_FALSE(Contains(end.caller, beyond)) << "a record that is not whole was shown";
+    EXPECT_FALSE(Contains(end.caller, beyond)) << "a record past the loaded ones was shown";
   }
 }
 
@@ -250,11 +253,10 @@ struct BuilderRun {
 };
 
 // Runs nelkkey in the directory, drives C and D mapped to it.
-BuilderRun RunBuilder(const ScratchDir& dir, std::vector<std::string> args = {}) {
+BuilderRun RunBuilder(const ScratchDir& dir) {
   DoorOptions options;
   options.line = LineKind::kLocalPipes;
   options.program = kBuilderBinary;
-  options.args = std::move(args);
   options.workDir = dir.path();
   options.env = {{"NELK_DRIVE_C", dir.path()}, {"NELK_DRIVE_D", dir.path()}};
   DoorProcess builder(options);
@@ -276,7 +278,8 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
   tenMiB.reserve(kTenMiB + 16);
   while (tenMiB.size() < kTenMiB) tenMiB += "word ";
   dir.WriteFile("items/BINARY.TXT", "X" + RandomBytes(256 << 10, 7));
-  dir.WriteFile("items/EOF.TXT", "eof\r\nByte 26 inside\r\nbefore the mark\x1a after the mark\r\nmore\r\n");
+  dir.WriteFile("items/EOF.TXT",
+                "eof\r\nByte 26 inside\r\nbefore the mark\x1a after the mark\r\nmore\r\n");
   dir.WriteFile("items/LONG.TXT", "long\r\nTen MiB line\r\n" + tenMiB + "NEEDLE");
   dir.WriteFile("items/NULS.TXT", std::string(64 << 10, '\0'));
   dir.WriteFile("items/NULTEXT.TXT", "nul\r\nNULs below\r\n" + std::string(64 << 10, '\0'));
@@ -317,7 +320,8 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
     const bool ascii = line == LineKind::kTelnetSocketNoTerminal;
     SCOPED_TRACE(ascii ? "telnet, ASCII" : "stdio, ANSI");
     std::remove(dir.PathOf("NELK.LOG").c_str());
-    DoorProcess door(BoardDoor(dir, line, {ascii ? "-P3" : "-P0", "-NANNA", ascii ? "-ASC" : "-ANS"}));
+    DoorProcess door(
+        BoardDoor(dir, line, {ascii ? "-P3" : "-P0", "-NANNA", ascii ? "-ASC" : "-ANS"}));
     const Script viewLong = {{"List? ", "3\r"}, {"File: LONG.TXT     (in The test items)", ""}};
     ASSERT_TRUE(Converse(door, Side::kCaller,
                          Join({{{"ITEMS: 6\n\r", ""}},
@@ -355,7 +359,8 @@ TEST_F(BoardCall, UnbalancedQuotesEndTheFieldAtTheEndOfItsLine) {
                                                   {38, "\"YN"}}));
   lines.resize(lines.size() - 2);  // and the last line, "in", without its line end
   dir_.WriteFile("LINES_A.FIL", lines);
-  dir_.WriteFile("COLOR.FIL", CrLfLines({"\"1;33 prompts", "0;37 text", "1;36 numbers", "0;32 titles"}));
+  dir_.WriteFile("COLOR.FIL",
+                 CrLfLines({"\"1;33 prompts", "0;37 text", "1;36 numbers", "0;32 titles"}));
   dir_.WriteFile("BBS.ANS", CrLfLines({"\"ANNA, of Town"}));
   const CallEnd end = Call(Join({kLogo,
                                  {{"Choice? ", "L\r"},
@@ -427,7 +432,8 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
   rows.push_back("\\dir49  The forty-ninth");
   rows.push_back("\\dir50  The fiftieth");
   for (int n = 51; rows.size() < 9998; ++n) {
-    const std::string kinds[] = {"; comment " + std::to_string(n), "", "   ", "\\none" + std::to_string(n)};
+    const std::string kinds[] = {"; comment " + std::to_string(n), "", "   ",
+                                 "\\none" + std::to_string(n)};
     rows.push_back(kinds[n % 4]);
   }
   rows.push_back("ITEMS");     // relative: would be logged if it were read
@@ -440,8 +446,9 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
   const BuilderRun build = RunBuilder(dir);
   ASSERT_EQ(build.status, Exited(0)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n"));
-  EXPECT_EQ(dir.ReadFile("BASE.FIL"), IndexRecordBytes("rFORTY.TXT", "FORTY", "In directory 49") +
-                                          IndexRecordBytes("sFIFTY.TXT", "FIFTY", "In directory 50"));
+  EXPECT_EQ(dir.ReadFile("BASE.FIL"),
+            IndexRecordBytes("rFORTY.TXT", "FORTY", "In directory 49") +
+                IndexRecordBytes("sFIFTY.TXT", "FIFTY", "In directory 50"));
   const std::string log = dir.ReadFile("NELKKEY.LOG").value_or("");
   size_t empty = 0;
   for (size_t at = log.find("Empty or illegal directory: C:\\none"); at != std::string::npos;
@@ -463,7 +470,7 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
                               {"text 49\n\r", ""},
                               {"End? ", "Q\r"},
                               {"List? ", "2\r"},  // directory 50: beyond the door's 49
-                              {board::kMissingFile.data(), "\r"},
+                              {std::string(board::kMissingFile), "\r"},
                               {"List? ", "Q\r"}},
                              kLogOff})));
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();

@@ -1,4 +1,4 @@
-// Full disks and unwritable files: the door serves on without its log, a failed rebuild keeps the previous index.
+// Full disks and unwritable files: the door serves on, a failed rebuild keeps the old index.
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -58,17 +58,21 @@ Finished RunToEnd(const DoorOptions& options) {
   return end;
 }
 
-// The unshare arguments that give a shell a mount namespace of its own in
-// which a tmpfs can be mounted (as root; otherwise in a user namespace), or
-// why there is none. Found once.
-const std::optional<std::vector<std::string>>& MountNamespace(std::string* why = nullptr) {
-  static std::string reason;
-  static const std::optional<std::vector<std::string>> found = [] {
-    std::optional<std::vector<std::string>> works;
+// How to give a shell a mount namespace of its own in which a tmpfs can be
+// mounted: the arguments of unshare (as root; otherwise in a user namespace),
+// or why that cannot be had here.
+struct MountNamespace {
+  std::vector<std::string> unshareArgs;
+  std::string unavailable;  // empty when it can be had
+};
+
+// Tries it once.
+const MountNamespace& FindMountNamespace() {
+  static const MountNamespace found = [] {
     if (!std::filesystem::exists(kUnshare)) {
-      reason = std::string(kUnshare) + " is not installed";
-      return works;
+      return MountNamespace{{}, "no " + std::string(kUnshare)};
     }
+    std::string why;
     for (const std::vector<std::string>& prefix :
          {std::vector<std::string>{"-m"}, std::vector<std::string>{"-r", "-m"}}) {
       const ScratchDir dir;
@@ -79,13 +83,21 @@ const std::optional<std::vector<std::string>>& MountNamespace(std::string* why =
       options.args.insert(options.args.end(),
                           {kShell, "-c", "mount -t tmpfs -o size=64k nelk \"$0\"", dir.path()});
       const Finished end = RunToEnd(options);
-      if (end.status == Exited(0)) return works = prefix;
-      reason = "unshare " + prefix.back() + " and mount of a tmpfs failed: " + end.diagnostics;
+      if (end.status == Exited(0)) return MountNamespace{prefix, ""};
+      why += "unshare " + prefix.front() + " with a tmpfs mount failed: " + end.diagnostics + "; ";
     }
-    return works;
+    return MountNamespace{{}, why};
   }();
-  if (why != nullptr) *why = reason;
   return found;
+}
+
+// The arguments that run the script in a shell of its own mount namespace.
+std::vector<std::string> InMountNamespace(const std::string& script,
+                                          const std::vector<std::string>& parameters) {
+  std::vector<std::string> args = FindMountNamespace().unshareArgs;
+  args.insert(args.end(), {kShell, "-c", script});
+  args.insert(args.end(), parameters.begin(), parameters.end());
+  return args;
 }
 
 // What the caller does in each of these calls: a search, an item, the help,
@@ -130,9 +142,7 @@ TEST(UnwritableLog, ADirectoryInItsPlace) {
 }
 
 TEST(UnwritableLog, AFullDisk) {
-  std::string why;
-  const std::optional<std::vector<std::string>>& unshare = MountNamespace(&why);
-  if (!unshare) GTEST_SKIP() << why;
+  if (const std::string& why = FindMountNamespace().unavailable; !why.empty()) GTEST_SKIP() << why;
   const ScratchDir dir;
   WriteBoard(dir, NumberedItems(5));
   const std::string home = dir.MakeDir("home");
@@ -145,8 +155,7 @@ TEST(UnwritableLog, AFullDisk) {
       "cd \"$0\"; exec \"$2\" -P3";
   DoorOptions options = BoardDoor(dir, LineKind::kTelnetSocket, {});
   options.program = kUnshare;
-  options.args = *unshare;
-  options.args.insert(options.args.end(), {kShell, "-c", script, home, dir.path(), kDoorBinary});
+  options.args = InMountNamespace(script, {home, dir.path(), kDoorBinary});
   ExpectServedWithoutLog(options);
 }
 
@@ -234,16 +243,15 @@ TEST_F(FailingRebuild, TheFileSizeLimitInAnyDirectory) {
                     kBuilderBinary};
     const Finished end = RunToEnd(options);
     ExpectErrorReport(end, "61");
-    EXPECT_EQ(static_cast<size_t>(c.directoriesRead), CountOf(end.screen, "Items in this dir:  20 "))
+    EXPECT_EQ(static_cast<size_t>(c.directoriesRead),
+              CountOf(end.screen, "Items in this dir:  20 "))
         << Printable(end.screen);
     ExpectPreviousIndex();
   }
 }
 
 TEST_F(FailingRebuild, AFullDiskInTheSecondDirectory) {
-  std::string why;
-  const std::optional<std::vector<std::string>>& unshare = MountNamespace(&why);
-  if (!unshare) GTEST_SKIP() << why;
+  if (const std::string& why = FindMountNamespace().unavailable; !why.empty()) GTEST_SKIP() << why;
   // The index directory on a tmpfs with one page (4096 bytes) left: the
   // first directory's records fit, the second's do not. What the run left
   // there is copied out before the namespace ends.
@@ -255,9 +263,8 @@ TEST_F(FailingRebuild, AFullDiskInTheSecondDirectory) {
   const std::string mount = dir_.MakeDir("mnt");
   DoorOptions options = Builder();
   options.program = kUnshare;
-  options.args = *unshare;
-  options.args.insert(options.args.end(), {kShell, "-c", script, mount, dir_.PathOf("INDEX"),
-                                           kBuilderBinary, dir_.PathOf("names")});
+  options.args =
+      InMountNamespace(script, {mount, dir_.PathOf("INDEX"), kBuilderBinary, dir_.PathOf("names")});
   const Finished end = RunToEnd(options);
   ExpectErrorReport(end, "61");
   EXPECT_EQ(2u, CountOf(end.screen, "Items in this dir:  20 ")) << Printable(end.screen);
@@ -266,17 +273,14 @@ TEST_F(FailingRebuild, AFullDiskInTheSecondDirectory) {
 }
 
 TEST_F(FailingRebuild, AnIndexDirectoryThatCannotBeWritten) {
-  std::string why;
-  const std::optional<std::vector<std::string>>& unshare = MountNamespace(&why);
-  if (!unshare) GTEST_SKIP() << why;
+  if (const std::string& why = FindMountNamespace().unavailable; !why.empty()) GTEST_SKIP() << why;
   // The index directory bound read-only onto itself (permissions alone do
   // not stop the superuser).
   const std::string script =
       "set -e; mount --bind \"$0\" \"$0\"; mount -o remount,bind,ro \"$0\"; cd \"$0\"; exec \"$1\"";
   DoorOptions options = Builder();
   options.program = kUnshare;
-  options.args = *unshare;
-  options.args.insert(options.args.end(), {kShell, "-c", script, dir_.PathOf("INDEX"), kBuilderBinary});
+  options.args = InMountNamespace(script, {dir_.PathOf("INDEX"), kBuilderBinary});
   const Finished end = RunToEnd(options);
   ExpectErrorReport(end, "70");
   ExpectPreviousIndex();

@@ -1,4 +1,4 @@
-// Callers who hang up at any moment of a call, and the local console's signals: the door always ends cleanly.
+// Callers hanging up at any moment, and the local console's signals: the door ends cleanly.
 #include <signal.h>
 
 #include <algorithm>
@@ -108,7 +108,9 @@ std::string DropAt(const Moment& m) {
     const Step& step = (*m.script)[i];
     const ::testing::AssertionResult seen = door.ReadUntil(Side::kCaller, step.prompt, kBound);
     if (!seen) return "before the drop: " + std::string(seen.message());
-    if (!step.keys.empty() && !door.Send(step.keys)) return "could not send " + Printable(step.keys);
+    if (!step.keys.empty() && !door.Send(step.keys)) {
+      return "could not send " + Printable(step.keys);
+    }
   }
   door.Drain(m.delay);
   const auto dropped = Clock::now();

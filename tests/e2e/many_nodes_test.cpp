@@ -1,4 +1,4 @@
-// A load test: 32 nodes calling at once while nelkkey rebuilds the index under them again and again.
+// A load test: 32 nodes calling at once while nelkkey rebuilds the index under them.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -61,7 +61,9 @@ std::string ItemFile(const ItemSet& set, int n) {
   const std::string number = std::to_string(n);
   const std::string keywords = n <= set.listed ? std::string("common,") + set.keyword : "";
   std::vector<std::string> lines = {keywords, std::string("Gen ") + set.letter + " item " + number};
-  for (int k = 1; k <= 4; ++k) lines.push_back("text of item " + number + " line " + std::to_string(k));
+  for (int k = 1; k <= 4; ++k) {
+    lines.push_back("text of item " + number + " line " + std::to_string(k));
+  }
   if (n == 5) lines.push_back("the special marker line");
   return CrLfLines(lines);
 }
@@ -75,7 +77,8 @@ class LoadBoard {
     home_.WriteFile("DIR.FIL", CrLfLines({"D:\\ITEMS  " + std::string(board::kItemsDescription)}));
     for (const ItemSet& set : {kSetA, kSetB}) {
       for (int n = 1; n <= kFiles; ++n) {
-        home_.WriteFile(std::string("set") + set.letter + "/" + ItemName(n) + ".TXT", ItemFile(set, n));
+        home_.WriteFile(std::string("set") + set.letter + "/" + ItemName(n) + ".TXT",
+                        ItemFile(set, n));
       }
     }
   }
@@ -191,18 +194,22 @@ class Node {
 
   CallRecord Call() {
     CallRecord record;
-    DoorOptions options = BoardDoor(board_.home(), line_, {line_ == LineKind::kStdioPty ? "-P0" : "-P3"});
-    DoorProcess door(options);
+    DoorProcess door(
+        BoardDoor(board_.home(), line_, {line_ == LineKind::kStdioPty ? "-P0" : "-P3"}));
     const ::testing::AssertionResult logo = door.ReadUntil(Side::kCaller, "Set? ", kBound);
     if (!logo) return {nullptr, logo.message()};
     const std::string& bytes = door.CallerBytes();
     for (const ItemSet* set : {&kSetA, &kSetB}) {
-      if (bytes.find("ITEMS: " + std::to_string(set->listed) + "\n\r") != std::string::npos) record.loaded = set;
+      const std::string count = "ITEMS: " + std::to_string(set->listed) + "\n\r";
+      if (bytes.find(count) != std::string::npos) record.loaded = set;
     }
-    if (record.loaded == nullptr) return {nullptr, "no item count of either set: " + Printable(bytes)};
+    if (record.loaded == nullptr) {
+      return {nullptr, "no item count of either set: " + Printable(bytes)};
+    }
     ::testing::AssertionResult served = Converse(door, Side::kCaller, {{"", "1\r"}}, kBound);
     const int rounds = Pick(1, 4);
-    for (int round = 0; served && (oneLongCall_ ? Clock::now() < until_ : round < rounds); ++round) {
+    for (int round = 0; served && (oneLongCall_ ? Clock::now() < until_ : round < rounds);
+         ++round) {
       served = Converse(door, Side::kCaller, Round(*record.loaded), kBound);
     }
     if (served) {
@@ -213,7 +220,8 @@ class Node {
     if (!served) {
       record.failure = served.message();
     } else if (status != Exited(0)) {
-      record.failure = "ended with " + (status ? Describe(*status) : "no end") + "\n" + door.Describe();
+      record.failure =
+          "ended with " + (status ? Describe(*status) : "no end") + "\n" + door.Describe();
     } else if (const ::testing::AssertionResult quiet = NoSanitizerReport(door); !quiet) {
       record.failure = quiet.message();
     } else {
@@ -265,7 +273,8 @@ TEST(ManyNodes, ThirtyTwoCallersWhileTheIndexIsRebuilt) {
       try {
         calls[static_cast<size_t>(n)] = Node(board, n, until).Run();
       } catch (const std::exception& error) {
-        calls[static_cast<size_t>(n)].push_back({nullptr, std::string("could not call: ") + error.what()});
+        calls[static_cast<size_t>(n)].push_back(
+            {nullptr, std::string("could not call: ") + error.what()});
       }
     });
   }

@@ -1,4 +1,4 @@
-// A small complete board for end-to-end tests: every operator file, DIR.FIL, items and their BASE.FIL.
+// A small whole board for end-to-end tests: operator files, DIR.FIL, items and BASE.FIL.
 #include "harness/test_board.h"
 
 #include "harness/door_log.h"
@@ -38,7 +38,9 @@ std::vector<BoardItem> NumberedItems(int count, const std::string& titlePrefix) 
   for (int i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
     std::vector<std::string> text;
-    for (int line = 1; line <= 3; ++line) text.push_back("item " + n + " line " + std::to_string(line));
+    for (int line = 1; line <= 3; ++line) {
+      text.push_back("item " + n + " line " + std::to_string(line));
+    }
     if (i == 3) text.push_back("Feed the sourdough starter daily");
     items.push_back(PlainItem("ITEM" + n + ".TXT", "COMMON", titlePrefix + n, text));
   }
@@ -70,10 +72,12 @@ std::vector<std::string> BoardPromptLines(const std::vector<std::pair<int, std::
 void WriteOperatorFiles(const ScratchDir& dir) {
   dir.WriteFile("LOGO.ANS", CrLfLines({"12", "\x1b[1;36mLOGO\x1b[0m", "Set?"}));
   dir.WriteFile("LOGO.ASC", CrLfLines({"12", "LOGO", "Set?"}));
-  dir.WriteFile("MENU_A.ANS", CrLfLines({std::string(board::kMenuKeys), "\x1b[1mMenu\x1b[0m", "Choice?"}));
+  dir.WriteFile("MENU_A.ANS",
+                CrLfLines({std::string(board::kMenuKeys), "\x1b[1mMenu\x1b[0m", "Choice?"}));
   dir.WriteFile("MENU_A.ASC", CrLfLines({std::string(board::kMenuKeys), "Menu", "Choice?"}));
   dir.WriteFile("LINES_A.FIL", CrLfLines(BoardPromptLines()));
-  dir.WriteFile("COLOR.FIL", CrLfLines({"1;33 prompts", "0;37 text", "1;36 numbers", "0;32 titles"}));
+  dir.WriteFile("COLOR.FIL",
+                CrLfLines({"1;33 prompts", "0;37 text", "1;36 numbers", "0;32 titles"}));
   dir.WriteFile("EXIT.ANS", CrLfLines({"\x1b[1mBye\x1b[0m"}));
   dir.WriteFile("EXIT.ASC", CrLfLines({"Bye"}));
   dir.WriteFile("BBS.ANS", CrLfLines({std::string(board::kCallerName) + ",Town"}));
@@ -94,7 +98,8 @@ std::string WriteItems(const ScratchDir& dir, const std::vector<BoardItem>& item
 
 void WriteBoard(const ScratchDir& dir, const std::vector<BoardItem>& items) {
   WriteOperatorFiles(dir);
-  dir.WriteFile("DIR.FIL", CrLfLines({"; the items", "D:\\ITEMS  " + std::string(board::kItemsDescription)}));
+  dir.WriteFile("DIR.FIL", CrLfLines({"; the items",
+                                      "D:\\ITEMS  " + std::string(board::kItemsDescription)}));
   dir.WriteFile("BASE.FIL", WriteItems(dir, items));
 }
 
@@ -118,7 +123,9 @@ Script Join(const std::vector<Script>& parts) {
   for (size_t i = 0; i < script.size(); ++i) {
     const Step& step = script[i];
     ::testing::AssertionResult seen = door.ReadUntil(side, step.prompt, bound);
-    if (!seen) return seen << "\nat step " << i << ", before answering \"" << Printable(step.keys) << "\"";
+    if (!seen) {
+      return seen << "\nat step " << i << ", before answering \"" << Printable(step.keys) << "\"";
+    }
     if (!step.keys.empty() && !door.Send(step.keys)) {
       return ::testing::AssertionFailure() << "could not send \"" << Printable(step.keys) << "\"";
     }
@@ -130,7 +137,8 @@ Script Join(const std::vector<Script>& parts) {
   const std::string& diagnostics = door.DiagnosticBytes();
   for (const char* mark : {"Sanitizer", "runtime error:"}) {
     if (diagnostics.find(mark) != std::string::npos) {
-      return ::testing::AssertionFailure() << "sanitizer report:\n" << PrintableTail(diagnostics, 6000);
+      return ::testing::AssertionFailure()
+             << "sanitizer report:\n" << PrintableTail(diagnostics, 6000);
     }
   }
   return ::testing::AssertionSuccess();

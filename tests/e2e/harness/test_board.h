@@ -1,4 +1,4 @@
-// A small complete board for end-to-end tests: every operator file, DIR.FIL, items and their BASE.FIL.
+// A small whole board for end-to-end tests: operator files, DIR.FIL, items and BASE.FIL.
 #pragma once
 
 #include <chrono>
@@ -40,36 +40,23 @@ BoardItem PlainItem(std::string name, std::string keywords, std::string title,
 /// "Feed the sourdough starter daily".
 std::vector<BoardItem> NumberedItems(int count, const std::string& titlePrefix = "Title ");
 
-/// The board's texts as the caller sees them.
+/// Texts of the board that tests wait for or write again.
 namespace board {
-inline constexpr std::string_view kSetQuestion = "Set? ";
-inline constexpr std::string_view kMenuPrompt = "Choice? ";
-inline constexpr std::string_view kAreas = "The areas\n\r";
-inline constexpr std::string_view kKeywordPrompt = "Keywords? ";
-inline constexpr std::string_view kWordsPrompt = "Words? ";
-inline constexpr std::string_view kHitsQuestion = " found. List? ";
-inline constexpr std::string_view kListPrompt = "List? ";
-inline constexpr std::string_view kPagePrompt = "Page? ";
-inline constexpr std::string_view kEndPrompt = "End? ";
-inline constexpr std::string_view kNamePrompt = "Name? ";
-inline constexpr std::string_view kLogOffQuestion = "Log off? ";
-inline constexpr std::string_view kHelpText = "How to use the door\n\r";
-inline constexpr std::string_view kExitScreen = "Bye\n\r";
-/// Prompt lines 16 and 15: an item or help file that is not there.
-inline constexpr std::string_view kMissingFile = "No such file\n\r\n\rTell the sysop\n\r";
-inline constexpr std::string_view kNothingFound = "Nothing found";
-inline constexpr std::string_view kTimeUp = "Time is up";
+/// Prompt lines 16 and 15 as the viewer sends them: an item or help file
+/// that is not there.
+inline constexpr std::string_view kMissingFile = "\n\rNo such file\n\r\n\rTell the sysop\n\r";
 /// The menu keys: keyword search, list all, open by name, read last,
 /// log off, help, ANSI/ASCII, full text, screen length.
 inline constexpr std::string_view kMenuKeys = "KLORGHAFS";
 /// The caller file's name.
 inline constexpr std::string_view kCallerName = "ANNA";
-/// DIR.FIL's one directory, D:\ITEMS (the board's items/).
+/// The description of DIR.FIL's one directory, D:\ITEMS (the board's items/).
 inline constexpr std::string_view kItemsDescription = "The test items";
 }  // namespace board
 
 /// The forty prompt lines of the board, with the given lines replaced.
-std::vector<std::string> BoardPromptLines(const std::vector<std::pair<int, std::string>>& changes = {});
+std::vector<std::string> BoardPromptLines(
+    const std::vector<std::pair<int, std::string>>& changes = {});
 
 /// Writes every operator file into the directory: LOGO.ANS/.ASC (keys 12,
 /// question "Set?"), MENU_A.ANS/.ASC (keys KLORGHAFS, prompt "Choice?"),
