@@ -13,7 +13,9 @@ std::string FormatLogLine(const std::tm& when, std::string_view text) {
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d / %02d:%02d:%02d ", when.tm_mon + 1,
                 when.tm_mday, when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
   std::string line = stamp;
-  line.append(text);
+  // A control byte in a name taken from outside (a switch, the caller file)
+  // must not start a line of its own or hide part of one: it is shown as "?".
+  for (const char c : text) line.push_back(static_cast<unsigned char>(c) < 32 ? '?' : c);
   line.append("\r\n");
   return line;
 }

@@ -9,7 +9,8 @@
 
 namespace nelk {
 
-/// The log line for text at a local time: "mm-dd-yyyy / hh:mm:ss text" CR LF.
+/// The log line for text at a local time: "mm-dd-yyyy / hh:mm:ss text" CR LF;
+/// control bytes of the text are written as "?", so every entry is one line.
 std::string FormatLogLine(const std::tm& when, std::string_view text);
 
 /// Appends one line to NELK.LOG in the current directory, in one write. A log

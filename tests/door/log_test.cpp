@@ -20,6 +20,9 @@ TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
   when.tm_min = 7;
   when.tm_sec = 9;
   EXPECT_EQ("03-05-1991 / 14:07:09 Online: JOHN\r\n", FormatLogLine(when, "Online: JOHN"));
+  // A name from outside cannot add a line of its own to the log.
+  EXPECT_EQ("03-05-1991 / 14:07:09 Online: A?fake line?\x84\r\n",
+            FormatLogLine(when, "Online: A\nfake line\r\x84"));
 }
 
 TEST(WriteLog, AppendsLineAfterLineAndAfterARestart) {
