@@ -20,12 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-#ifdef NELKKEY_BINARY
-constexpr const char* kBuilderBinary = NELKKEY_BINARY;
-#else
-constexpr const char* kBuilderBinary = "nelkkey";
-#endif
-
 constexpr auto kBound = 15s;
 constexpr size_t kTenMiB = 10u << 20;
 

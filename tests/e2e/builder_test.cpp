@@ -20,12 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#ifdef NELKKEY_BINARY
-constexpr const char* kBuilderBinary = NELKKEY_BINARY;
-#else
-constexpr const char* kBuilderBinary = "nelkkey";
-#endif
-
 // A run of a few thousand files ends in well under a second; this bound only
 // keeps a hanging builder from hanging the tests.
 constexpr auto kEndBound = 60s;

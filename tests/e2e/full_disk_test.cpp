@@ -17,12 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#ifdef NELKKEY_BINARY
-constexpr const char* kBuilderBinary = NELKKEY_BINARY;
-#else
-constexpr const char* kBuilderBinary = "nelkkey";
-#endif
-
 constexpr auto kBound = 15s;
 constexpr const char* kShell = "/bin/sh";
 constexpr const char* kUnshare = "/usr/bin/unshare";

@@ -30,9 +30,6 @@ using drop_samples::kDoor32;
 using drop_samples::kDoorSys;
 using Clock = std::chrono::steady_clock;
 
-// The launcher as built with the tests.
-constexpr const char* kLauncherBinary = NELKDROP_BINARY;
-
 constexpr auto kBound = 15s;
 
 // Stands in for the door: writes how it was started to DOOR-RUN.TXT beside

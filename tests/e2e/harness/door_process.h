@@ -44,11 +44,21 @@ enum class LineKind {
   kTelnetSocketNoTerminal,
 };
 
-/// The door as built with the tests.
+/// The programs as built with the tests (else found on PATH).
 #ifdef NELK_BINARY
 inline constexpr const char* kDoorBinary = NELK_BINARY;
 #else
 inline constexpr const char* kDoorBinary = "nelk";
+#endif
+#ifdef NELKKEY_BINARY
+inline constexpr const char* kBuilderBinary = NELKKEY_BINARY;
+#else
+inline constexpr const char* kBuilderBinary = "nelkkey";
+#endif
+#ifdef NELKDROP_BINARY
+inline constexpr const char* kLauncherBinary = NELKDROP_BINARY;
+#else
+inline constexpr const char* kLauncherBinary = "nelkdrop";
 #endif
 
 /// The descriptor number the telnet kinds give the socket.
