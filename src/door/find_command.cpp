@@ -102,11 +102,13 @@ void FindCommand(Call& call, FindMode mode) {
 void SearchItems(Call& call, FindMode mode, std::string_view text) {
   const std::vector<std::string> words = SplitSearchWords(text);
   call.hits.clear();
+  ItemScanner scanner(words);
+  HostPathCache paths(call.drives);
   const std::vector<std::string>& keywords = call.index.keywords;
   for (size_t n = 1; n <= keywords.size(); ++n) {
     bool match = HoldsAllWords(keywords[n - 1], words);
     if (!match && mode == FindMode::kFullText) {
-      match = ScanItemFile(call, n, words);
+      match = ScanItemFile(call, n, scanner, paths);
       if (CheckAbortKey(call)) {
         Notice(call, 35, true);
         PauseInAnsi(call);
@@ -117,18 +119,18 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
   }
 }
 
-bool ScanItemFile(Call& call, size_t n, const std::vector<std::string>& words) {
+bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths) {
   try {
-    const std::string path = ResolveItemPath(call, TrimRight(ReadIndexRecord(call, n).key));
+    const std::string path = ResolveItemPath(call, call.index.names[n - 1]);
     std::optional<HostFile> file;
     try {
-      file.emplace(HostFile::OpenForRead(call.drives, path));
+      file.emplace(HostFile::OpenHostPath(paths.HostPathOf(path)));
     } catch (const HostError&) {
       // What cannot be opened for reading does not exist for the scan.
       WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
       return false;
     }
-    return FileHasLineWithAllWords(*file, words);
+    return scanner.Matches(*file);
   } catch (const HostError& error) {
     // An item that cannot be read does not match; the search goes on.
     WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));

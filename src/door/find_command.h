@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "door/call.h"
+#include "door/item_scan.h"
+#include "platform/host_path_cache.h"
 
 namespace nelk {
 
@@ -21,8 +23,9 @@ void FindCommand(Call& call, FindMode mode);
 /// word. A stop key between two scanned files ends the search.
 void SearchItems(Call& call, FindMode mode, std::string_view text);
 
-/// True when one line of item n's file holds every word. A missing file is
-/// logged and does not match; so does a file that cannot be read.
-bool ScanItemFile(Call& call, size_t n, const std::vector<std::string>& words);
+/// True when one line of item n's file holds every word of the scanner. A
+/// missing file is logged and does not match; so does a file that cannot be
+/// read. The item's directory is looked up through paths.
+bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths);
 
 }  // namespace nelk

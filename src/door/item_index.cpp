@@ -73,6 +73,7 @@ void LoadItemIndex(Call& call) {
       const IndexRecord record =
           DecodeRecord(std::string_view(block).substr(RecordOffset(n), kRecordSize));
       index.keywords.push_back(ToUpper(TrimRight(record.keywords)));
+      index.names.push_back(TrimRight(record.key));
       if (n % kProgressStep == 0) SendItemCount(call, n, "");
     }
   } catch (const HostError&) {

@@ -1,9 +1,10 @@
-// The full-text test of one item file: does one of its lines hold every word?
+// The full-text test of item files: does one of a file's lines hold every word?
 #include "door/item_scan.h"
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
+#include <string.h>
+
+#include <optional>
+#include <utility>
 
 #include "door/search_words.h"
 #include "shared/bytes.h"
@@ -13,27 +14,64 @@ namespace nelk {
 namespace {
 
 constexpr char kEndOfFile = 26;
-// Files up to this size are tested in memory; larger ones line by line.
-constexpr uint64_t kWholeFileLimit = 64ULL * 1024 * 1024;
+// The first size of the read buffer; it grows only for a line longer than it.
+constexpr size_t kBlockSize = 256 * 1024;
 
-std::string ReadWhole(HostFile& file) {
-  std::string bytes(static_cast<size_t>(file.Size()), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const size_t n = file.Read(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
+const char* Find(std::string_view text, std::string_view word) {
+  return static_cast<const char*>(memmem(text.data(), text.size(), word.data(), word.size()));
+}
+
+size_t OffsetOf(std::string_view block, const void* byte) {
+  return static_cast<size_t>(static_cast<const char*>(byte) - block.data());
+}
+
+// Whether the CR at block[at] ends a line, as the line reader decides: it does
+// not when the byte before it is an LF kept in the line, which is every LF
+// but the one right after a CR that ended a line. A block starts at the
+// file's start or right after a CR that ended a line.
+bool EndsLine(std::string_view block, size_t at, bool fileStart) {
+  for (;;) {
+    if (at == 0 || block[at - 1] != '\n') return true;
+    if (at == 1) return !fileStart;  // an LF at the file's start is kept
+    if (block[at - 2] != '\r') return false;
+    at -= 2;  // the LF was skipped if that CR ended a line
   }
-  bytes.resize(got);
-  return bytes;
 }
 
-bool Contains(std::string_view text, const std::string& word) {
-  return std::search(text.begin(), text.end(),
-                     std::boyer_moore_horspool_searcher(word.begin(), word.end())) != text.end();
+}  // namespace
+
+ItemScanner::ItemScanner(std::vector<std::string> words) : words_(std::move(words)) {}
+
+// The block is whole lines in capitals without NUL bytes. Every line holding
+// the first word is found by the stretch between the CRs around it; a word
+// holds no CR, so every occurrence lies in one stretch.
+std::optional<bool> ItemScanner::BlockMatches(std::string_view block, bool fileStart) const {
+  for (const std::string& word : words_) {
+    if (Find(block, word) == nullptr) return false;  // no line of the block can hold it
+  }
+  if (words_.size() == 1) return true;
+  size_t from = 0;
+  while (from < block.size()) {
+    const char* hit = Find(block.substr(from), words_.front());
+    if (hit == nullptr) return false;
+    const size_t at = OffsetOf(block, hit);
+    const void* before = memrchr(block.data() + from, '\r', at - from);
+    const size_t start = before != nullptr ? OffsetOf(block, before) + 1 : from;
+    const void* after = memchr(hit, '\r', block.size() - at);
+    const size_t end = after != nullptr ? OffsetOf(block, after) : block.size();
+    // The stretch is a whole line when the CRs around it end lines; else an
+    // LF CR joins it to its neighbour and the line reader must decide.
+    if ((start > 0 && !EndsLine(block, start - 1, fileStart)) ||
+        (end < block.size() && !EndsLine(block, end, fileStart))) {
+      return std::nullopt;
+    }
+    if (HoldsAllWords(block.substr(start, end - start), words_)) return true;
+    from = end + 1;
+  }
+  return false;
 }
 
-bool ScanLines(HostFile& file, const std::vector<std::string>& words) {
+bool ItemScanner::LineByLine(HostFile& file) const {
   file.Seek(0);
   SourceOf<HostFile> source(file);
   LineReader lines(source);
@@ -41,26 +79,63 @@ bool ScanLines(HostFile& file, const std::vector<std::string>& words) {
   while (lines.ReadLine(line)) {
     // Words hold no blanks, so the line's outer blanks need no trimming.
     UpperCase(line);
-    if (HoldsAllWords(line, words)) return true;
+    if (HoldsAllWords(line, words_)) return true;
   }
   return false;
 }
 
-}  // namespace
+bool ItemScanner::Matches(HostFile& file) {
+  if (words_.empty()) return LineByLine(file);
+  if (capacity_ == 0) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    capacity_ = kBlockSize;
+  }
+  size_t held = 0;  // bytes at the buffer's start not searched yet: part of a line
+  bool atEnd = false;
+  bool fileStart = true;
+  while (!atEnd) {
+    if (held == capacity_) {
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+      memcpy(larger.get(), buffer_.get(), held);
+      buffer_ = std::move(larger);
+      capacity_ *= 2;
+    }
+    char* fresh = buffer_.get() + held;
+    size_t got = file.Read(fresh, capacity_ - held);
+    atEnd = got == 0;
+    if (const void* eof = memchr(fresh, kEndOfFile, got)) {
+      got = static_cast<size_t>(static_cast<const char*>(eof) - fresh);
+      atEnd = true;
+    }
+    // The line reader drops NULs, which may join a word's letters.
+    if (memchr(fresh, '\0', got) != nullptr) return LineByLine(file);
+    held += got;
+    size_t lines = held;  // at the end every byte held is the last line
+    if (!atEnd) {
+      const void* lastReturn = memrchr(buffer_.get(), '\r', held);
+      if (lastReturn == nullptr) continue;  // no line ends yet: read on
+      lines = static_cast<size_t>(static_cast<const char*>(lastReturn) - buffer_.get()) + 1;
+    }
+    UpperCase(buffer_.get(), lines);
+    const std::string_view block(buffer_.get(), lines);
+    // Words may share a line across blocks only if the block's last CR is
+    // joined to the next line by an LF CR; the line reader decides that.
+    if (words_.size() > 1 && !atEnd && !EndsLine(block, lines - 1, fileStart)) {
+      return LineByLine(file);
+    }
+    const std::optional<bool> found = BlockMatches(block, fileStart);
+    if (!found) return LineByLine(file);
+    if (*found) return true;
+    memmove(buffer_.get(), buffer_.get() + lines, held - lines);
+    held -= lines;
+    fileStart = false;
+  }
+  return false;
+}
 
 bool FileHasLineWithAllWords(HostFile& file, const std::vector<std::string>& words) {
-  if (words.empty() || file.Size() > kWholeFileLimit) return ScanLines(file, words);
-  std::string text = ReadWhole(file);
-  text.resize(std::min(text.size(), text.find(kEndOfFile)));
-  // A NUL inside a word's letters would vanish from the line: the exact way.
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr) return ScanLines(file, words);
-  UpperCase(text);
-  for (const std::string& word : words) {
-    if (!Contains(text, word)) return false;  // no line can hold it
-  }
-  // A single word lies within one line (it holds no CR); more words must
-  // share a line, which the line reader decides.
-  return words.size() == 1 || ScanLines(file, words);
+  ItemScanner scanner(words);
+  return scanner.Matches(file);
 }
 
 }  // namespace nelk

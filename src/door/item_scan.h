@@ -1,18 +1,43 @@
-// The full-text test of one item file: does one of its lines hold every word?
+// The full-text test of item files: does one of a file's lines hold every word?
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host_file.h"
 
 namespace nelk {
 
-/// True when one line of the file (lines as the text-file reader gives them,
-/// a to z in capitals) holds every word. Words hold no blank or control byte.
-/// A file whose text misses a word is passed over in one pass over its bytes;
-/// only a file that has every word somewhere is read line by line. Throws
-/// HostError when the file cannot be read.
+/// Tests item files against the words of one search, reusing one read buffer
+/// for every file. Words are in capitals and hold no blank or control byte.
+class ItemScanner {
+ public:
+  explicit ItemScanner(std::vector<std::string> words);
+
+  /// True when one line of the file (lines as the text-file reader gives
+  /// them, a to z in capitals) holds every word; no words match any file.
+  /// The file is read in large blocks of whole lines, each searched as it
+  /// stands; a file holding a NUL byte, or an LF CR pair (which the line
+  /// reader keeps inside a line) where it may matter, is read again line by
+  /// line. Throws HostError
+  /// when the file cannot be read.
+  bool Matches(HostFile& file);
+
+ private:
+  // True or false for a block of whole lines; nothing when an LF CR joins
+  // lines there, so that the file must be read line by line.
+  std::optional<bool> BlockMatches(std::string_view block, bool fileStart) const;
+  bool LineByLine(HostFile& file) const;
+
+  std::vector<std::string> words_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+};
+
+/// One file tested on its own (a scanner made for this file).
 bool FileHasLineWithAllWords(HostFile& file, const std::vector<std::string>& words);
 
 }  // namespace nelk

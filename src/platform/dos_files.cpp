@@ -110,13 +110,11 @@ std::string Capitals(std::string_view name) {
   return capitals;
 }
 
-// Looks each component up in the directory found so far; once a component is
-// missing the rest are kept as written (a new last component in capitals when
-// capitalizeNew). "." and ".." are left to the host.
-std::string Resolve(const DosDrives& drives, std::string_view dosPath, bool capitalizeNew) {
-  const DosStart start = StartOf(drives, UpToZero(dosPath));
-  const std::vector<std::string_view> parts = Components(start.rest);
-  std::string path = start.base;
+// Looks each component of rest up in the directory found so far, starting at
+// base; once a component is missing the rest are kept as written (a new last
+// component in capitals when capitalizeNew). "." and ".." are left to the host.
+std::string ResolveFrom(std::string path, std::string_view rest, bool capitalizeNew) {
+  const std::vector<std::string_view> parts = Components(rest);
   bool searching = true;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -131,6 +129,11 @@ std::string Resolve(const DosDrives& drives, std::string_view dosPath, bool capi
     }
   }
   return path;
+}
+
+std::string Resolve(const DosDrives& drives, std::string_view dosPath, bool capitalizeNew) {
+  const DosStart start = StartOf(drives, UpToZero(dosPath));
+  return ResolveFrom(start.base, start.rest, capitalizeNew);
 }
 
 // The status of a file opened for reading; nothing when it cannot be opened.
@@ -166,6 +169,16 @@ std::string HostPath(const DosDrives& drives, std::string_view dosPath) {
 
 std::string HostPathForCreate(const DosDrives& drives, std::string_view dosPath) {
   return Resolve(drives, dosPath, true);
+}
+
+std::string HostPathIn(const std::string& hostDirectory, std::string_view dosPath) {
+  return ResolveFrom(hostDirectory, UpToZero(dosPath), false);
+}
+
+size_t DosDirectoryLength(std::string_view dosPath) {
+  const size_t separator = dosPath.find_last_of("\\/");
+  if (separator != std::string_view::npos) return separator + 1;
+  return dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':' ? 2 : 0;
 }
 
 std::string DriveRoot(char letter) {

@@ -27,6 +27,16 @@ std::string HostPath(const DosDrives& drives, std::string_view dosPath);
 /// not exist yet is given in capitals.
 std::string HostPathForCreate(const DosDrives& drives, std::string_view dosPath);
 
+/// The host path of a DOS path relative to a host directory found already
+/// (by HostPath), its components matched as HostPath matches them; so
+/// HostPathIn(HostPath(d, dir), name) is HostPath(d, dir + name) when dir
+/// ends at a separator (or is a bare drive "X:").
+std::string HostPathIn(const std::string& hostDirectory, std::string_view dosPath);
+
+/// The length of the directory part of a DOS path: up to its last separator
+/// (included), else its drive "X:", else 0.
+size_t DosDirectoryLength(std::string_view dosPath);
+
 /// The host directory of drive letter (either case).
 std::string DriveRoot(char letter);
 

@@ -18,9 +18,13 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-void UpperCase(std::string& text) {
+void UpperCase(std::string& text) { UpperCase(text.data(), text.size()); }
+
+void UpperCase(char* text, size_t size) {
   // Every byte is stored, so the compiler can turn the loop into vector code.
-  for (char& c : text) c = static_cast<char>(c - ((c >= 'a' && c <= 'z') ? 32 : 0));
+  for (char* c = text; c < text + size; ++c) {
+    *c = static_cast<char>(*c - ((*c >= 'a' && *c <= 'z') ? 32 : 0));
+  }
 }
 
 std::string ToUpper(std::string_view text) {

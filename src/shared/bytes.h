@@ -20,6 +20,8 @@ std::string Trim(std::string_view text);
 
 /// Turns a to z into A to Z in place; every other byte, 128 to 255 included, stays.
 void UpperCase(std::string& text);
+/// The same for size bytes at text.
+void UpperCase(char* text, size_t size);
 /// Returns a copy with a to z turned into capitals.
 std::string ToUpper(std::string_view text);
 

@@ -3,12 +3,41 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_call.h"
+#include <random>
+
+#include "door/search_words.h"
+#include "shared/bytes.h"
+#include "shared/line_reader.h"
+#include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
 
-TEST(FileHasLineWithAllWords, FollowsTheLinesOfTheTextReader) {
+// What the scan must answer: a line as the text-file reader gives it holds every word.
+bool LineReaderAnswer(const std::string& bytes, const std::vector<std::string>& words) {
+  StringSource source(bytes);
+  LineReader lines(source);
+  std::string line;
+  while (lines.ReadLine(line)) {
+    UpperCase(line);
+    if (HoldsAllWords(line, words)) return true;
+  }
+  return false;
+}
+
+class ItemScanTest : public ::testing::Test {
+ protected:
+  bool Scan(ItemScanner& scanner, const std::string& bytes) {
+    dir_.WriteFile("ITEM.TXT", bytes);
+    HostFile file = HostFile::OpenHostPath(dir_.path() + "/ITEM.TXT");
+    return scanner.Matches(file);
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(ItemScanTest, FollowsTheLinesOfTheTextReader) {
+  const std::string kLong(300 * 1024, 'x');  // longer than one read block
   const struct {
     std::string bytes;
     std::vector<std::string> words;
@@ -18,19 +47,54 @@ TEST(FileHasLineWithAllWords, FollowsTheLinesOfTheTextReader) {
       {"a shell\r\na list\r\n", {"SHELL", "LIST"}, false},
       {"a list and a shell\r\n", {"SHELL", "LIST"}, true},
       {"no such word\r\n", {"SHELL"}, false},
-      {std::string("sh\0ell\r\n", 8), {"SHELL"}, true},     // NUL bytes are dropped
-      {"before\x1ashell\r\n", {"SHELL"}, false},           // byte 26 ends the file
-      {"shell\n\rlist\r\n", {"SHELL", "LIST"}, true},      // LF CR does not end a line
-      {"shell\r\n\rlist\r\n", {"SHELL", "LIST"}, false},
+      {std::string("sh\0ell\r\n", 8), {"SHELL"}, true},  // NUL bytes are dropped
+      {std::string("shell\r\0\nlist\r\n", 14), {"SHELL", "LIST"}, false},
+      {"before\x1ashell\r\n", {"SHELL"}, false},  // byte 26 ends the file
+      {"shell\n\rlist\r\n", {"SHELL", "LIST"}, true},  // LF CR does not end a line
+      {"list\r\nshell\n\rlist\r\n", {"SHELL", "LIST"}, true},
+      {"shell\r\n\rlist\r\n", {"SHELL", "LIST"}, false},  // the LF after CR is skipped
+      {"shell\r\n\r\n\rlist\r\n", {"SHELL", "LIST"}, false},
+      {"shell\r\n\n\rlist\r\n", {"SHELL", "LIST"}, false},  // a second LF is kept...
+      {"shell\r\n\n\rlist shell\r\n", {"SHELL", "LIST"}, true},  // ...in the next line
+      {"\n\rshell list\r\n", {"SHELL", "LIST"}, true},
+      {"list\n\r\n\rshell\r\n", {"SHELL", "LIST"}, true},  // a kept LF CR chain
+      {"a\nshell\nlist\r\n", {"SHELL", "LIST"}, true},     // a lone LF stays in the line
       {"last line without CR: Shell List", {"SHELL", "LIST"}, true},
       {"", {"SHELL"}, false},
       {"anything", {}, true},
+      {"", {}, false},
+      // Lines across the read blocks: a long line, and a word's line joined
+      // by LF CR to the first line of the next block.
+      {kLong + " shell list\r\n", {"SHELL", "LIST"}, true},
+      {"shell " + kLong + "\r\nlist\r\n", {"SHELL", "LIST"}, false},
+      {std::string(256 * 1024 - 8, 'y') + " shell\n\rlist\r\n", {"SHELL", "LIST"}, true},
+      {std::string(256 * 1024 - 8, 'y') + " shell\r\nlist\r\n", {"SHELL", "LIST"}, false},
   };
-  testing::FakeCall fake;
   for (const auto& c : kCases) {
-    fake.dir.Write("ITEM.TXT", c.bytes);
-    HostFile file = HostFile::OpenForRead(fake.call.drives, "ITEM.TXT");
-    EXPECT_EQ(c.match, FileHasLineWithAllWords(file, c.words)) << c.bytes;
+    ItemScanner scanner(c.words);
+    EXPECT_EQ(c.match, Scan(scanner, c.bytes)) << c.bytes.substr(0, 60);
+    EXPECT_EQ(c.match, LineReaderAnswer(c.bytes, c.words)) << c.bytes.substr(0, 60);
+  }
+}
+
+// Random texts of the bytes that decide lines, each scanned by one reused
+// scanner, must get the line reader's answer. Short texts hold NUL and byte
+// 26 too; long ones (beyond a read block) only letters, blanks, CR and LF.
+TEST_F(ItemScanTest, AgreesWithTheLineReaderOnRandomTexts) {
+  const std::string lineBytes = "ab ab\r\r\n\n";
+  const std::string allBytes = lineBytes + std::string("\x1a\0", 2);
+  std::mt19937 random(20261221);
+  const std::vector<std::vector<std::string>> wordSets = {{"AB"}, {"AB", "BA"}, {"AAB", "B B"}};
+  for (const auto& words : wordSets) {
+    ItemScanner scanner(words);
+    for (int round = 0; round < 300; ++round) {
+      const bool large = round % 50 == 0;
+      const std::string& alphabet = large ? lineBytes : allBytes;
+      std::string bytes(large ? 300000 + random() % 300000 : random() % 40, ' ');
+      for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+      ASSERT_EQ(LineReaderAnswer(bytes, words), Scan(scanner, bytes))
+          << "words " << words.front() << ", size " << bytes.size() << ", round " << round;
+    }
   }
 }
 
