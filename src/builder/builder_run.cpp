@@ -8,6 +8,7 @@
 #include "builder/builder_log.h"
 #include "builder/builder_texts.h"
 #include "builder/dir_file_check.h"
+#include "builder/item_file_reader.h"
 #include "platform/dir_search.h"
 #include "platform/host_error.h"
 #include "platform/signals.h"
@@ -34,6 +35,7 @@ struct Run {
   ItemMode mode;
   BuilderScreen& screen;
   IndexWriter index;
+  ItemFileReader items{mode};
   bool letters = false;  // keys carry the directory letter (DIR.FIL was found)
   int total = 0;         // names found in all directories so far
   int errorMark = 0;
@@ -75,12 +77,11 @@ void ShowCounts(Run& run, int count) {
   run.screen.WriteRow(kTotalRow, TotalItemsText(run.total));
 }
 
-// Each file is opened by its name on disk in the directory the search found,
-// which its DOS path would find only after looking up every part again.
-std::vector<ListedItem> ReadItems(Run& run, const std::string& path,
-                                  const DirSearchResult& found) {
+// Each file is opened by its name on disk relative to the directory the
+// search opened, which its DOS path would find only after looking up every
+// part again.
+std::vector<ListedItem> ReadItems(Run& run, const std::string& path, const DirSearchResult& found) {
   const std::vector<FoundFile>& files = found.files;
-  const std::string hostDirectory = found.hostDirectory.empty() ? "" : found.hostDirectory + "/";
   std::vector<ListedItem> items;
   items.reserve(files.size());
   for (const FoundFile& file : files) {
@@ -90,8 +91,7 @@ std::vector<ListedItem> ReadItems(Run& run, const std::string& path,
     }
     StopOnSignal();
     run.screen.WriteRow(kStatusRow, ReadingText(path, file.name));
-    items.push_back(
-        {file.name, false, ReadItemFile(hostDirectory + file.hostName, run.mode)});
+    items.push_back({file.name, false, run.items.Read(found.directory, file.hostName)});
   }
   return items;
 }
@@ -143,6 +143,7 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   run.screen.WriteRow(kStatusRow, kBuildingText);
   BuildRecords(run, directory, path, items);
   run.screen.WriteRow(kStatusRow, kClosingText);
+  run.screen.Flush();  // each directory done is on the screen before its records go out
   run.index.Flush();
 }
 
@@ -177,6 +178,7 @@ void RunBuild(const BuildContext& context, ItemMode mode) {
     StopOnSignal();
     IndexDirectory(run, static_cast<int>(i) + 1, directories[i]);
   }
+  run.screen.Flush();  // Commit waits for the disk
   run.index.Commit();
   ShowSummary(run.screen, run.errorMark);
 }

@@ -14,7 +14,9 @@ using ScreenSink = std::function<void(std::string_view bytes)>;
 
 /// The builder's screen. Rows are numbered from 1; the name window is rows
 /// 4 to 20. On a terminal the operations place the cursor, colour and scroll
-/// (TerminalScreen); elsewhere each text becomes a line (PlainScreen).
+/// (TerminalScreen); elsewhere each text becomes a line (PlainScreen). Both
+/// hold their bytes back and write them a block at a time; Flush and Finish
+/// write out what is held.
 class BuilderScreen {
  public:
   virtual ~BuilderScreen() = default;
@@ -31,9 +33,12 @@ class BuilderScreen {
   virtual void StartSummary() = 0;
   /// Writes a summary line at the cursor, then a line end.
   virtual void WriteLine(std::string_view text) = 0;
+  /// Writes out the bytes held back so far, for a screen that must be
+  /// current (before the run waits on the disk, after each directory).
+  virtual void Flush() = 0;
   /// Leaves the screen for whatever comes next: on a terminal the colours
   /// and the scrolling window are put back and the cursor goes below the
-  /// last text. Later calls do nothing.
+  /// last text; then everything held is written out. Later calls do nothing.
   virtual void Finish() = 0;
 };
 

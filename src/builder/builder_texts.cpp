@@ -8,9 +8,15 @@ namespace {
 
 constexpr size_t kNamePadding = 60;
 
-std::string Joined(std::initializer_list<std::string_view> parts) {
+// The parts one after another, then that many blanks; made in one allocation,
+// as the status row's texts are made once for every item.
+std::string Joined(std::initializer_list<std::string_view> parts, size_t blanks = 0) {
+  size_t size = blanks;
+  for (const std::string_view part : parts) size += part.size();
   std::string text;
+  text.reserve(size);
   for (const std::string_view part : parts) text.append(part);
+  text.append(blanks, ' ');
   return text;
 }
 
@@ -19,16 +25,16 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
 std::string BuilderNumber(long long value) { return FormatNumber(value) + " "; }
 
 std::string ReadingText(std::string_view path, std::string_view name) {
-  return Joined({"Reading: ", path, name, std::string(25, ' ')});
+  return Joined({"Reading: ", path, name}, 25);
 }
 
 std::string EmptyDirectoryText(std::string_view path) {
-  return Joined({"Empty or illegal directory ", path, std::string(10, ' ')});
+  return Joined({"Empty or illegal directory ", path}, 10);
 }
 
 std::string NoTextfileText(std::string_view name) {
   const size_t blanks = name.size() < kNamePadding ? kNamePadding - name.size() : 0;
-  return Joined({"No NELK textfile: ", name, std::string(blanks, ' ')});
+  return Joined({"No NELK textfile: ", name}, blanks);
 }
 
 std::string ItemsInDirText(int count) { return "Items in this dir: " + BuilderNumber(count); }

@@ -1,10 +1,10 @@
 // The two lines of an item file the index takes: keywords and title, by item mode.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
@@ -28,8 +28,11 @@ struct ItemLines {
 /// put in their places for the mode. Failures of the source pass through.
 ItemLines ReadItemLines(LineReader& lines, ItemMode mode);
 
-/// Opens the item file by its host path and reads its two lines. Throws
-/// HostError when it cannot be opened or read.
-ItemLines ReadItemFile(std::string hostPath, ItemMode mode);
+/// The same two lines taken straight from the first block read of an item
+/// file (an empty block is an empty file), when that block alone decides
+/// them as a LineReader would read them, and the reader would not read past
+/// the block for them. Nothing when it does not: a line goes on past the
+/// block, or the lines hold NUL bytes or an LF right before their CR.
+std::optional<ItemLines> ItemLinesOfFirstBlock(std::string_view block, ItemMode mode);
 
 }  // namespace nelk

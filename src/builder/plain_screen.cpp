@@ -3,6 +3,7 @@
 
 #include "builder/builder_screen.h"
 #include "builder/name_zones.h"
+#include "builder/screen_buffer.h"
 
 namespace nelk {
 namespace {
@@ -13,8 +14,7 @@ constexpr size_t kBlockSize = 16 * 1024;
 
 class PlainScreen final : public BuilderScreen {
  public:
-  explicit PlainScreen(ScreenSink sink) : sink_(std::move(sink)) {}
-  ~PlainScreen() override { Flush(); }
+  explicit PlainScreen(ScreenSink sink) : buffer_(std::move(sink), kBlockSize) {}
   PlainScreen(const PlainScreen&) = delete;
   PlainScreen& operator=(const PlainScreen&) = delete;
 
@@ -24,21 +24,12 @@ class PlainScreen final : public BuilderScreen {
     for (const std::string& row : NameRows(names)) WriteLine(row);
   }
   void StartSummary() override {}
-  void WriteLine(std::string_view text) override {
-    pending_.append(text);
-    pending_ += '\n';
-    if (pending_.size() >= kBlockSize) Flush();
-  }
-  void Finish() override { Flush(); }
+  void WriteLine(std::string_view text) override { buffer_.Append({text, "\n"}); }
+  void Flush() override { buffer_.Flush(); }
+  void Finish() override { buffer_.Flush(); }
 
  private:
-  void Flush() {
-    if (!pending_.empty()) sink_(pending_);
-    pending_.clear();
-  }
-
-  ScreenSink sink_;
-  std::string pending_;
+  ScreenBuffer buffer_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "builder/builder_screen.h"
 #include "builder/name_zones.h"
+#include "builder/screen_buffer.h"
 
 namespace nelk {
 namespace {
@@ -19,6 +20,11 @@ constexpr std::string_view kNormalColours = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 constexpr std::string_view kWholeScreenWindow = "\x1b[r";  // also homes the cursor
 constexpr std::string_view kLineEnd = "\r\n";
+
+// The bytes go out a few dozen status rows at a time: the sysop still sees the
+// run move, and a fast disk is not held up by a write to the terminal for
+// every item.
+constexpr size_t kBlockSize = 4 * 1024;
 
 std::string CursorTo(int row) { return "\x1b[" + std::to_string(row) + ";1H"; }
 
@@ -41,40 +47,42 @@ int RowsTaken(std::string_view text) {
 
 class TerminalScreen final : public BuilderScreen {
  public:
-  explicit TerminalScreen(ScreenSink sink) : sink_(std::move(sink)) {}
+  explicit TerminalScreen(ScreenSink sink) : buffer_(std::move(sink), kBlockSize) {}
   ~TerminalScreen() override { Finish(); }
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void Start() override {
-    sink_(std::string(kBrightWhiteOnBlack) + std::string(kClearScreen));
+    buffer_.Append({kBrightWhiteOnBlack, kClearScreen});
     cursorRow_ = 1;
     lowestRow_ = 0;
   }
 
   void WriteRow(int row, std::string_view text) override {
-    sink_(CursorTo(row) + std::string(text) + std::string(kLineEnd));
+    buffer_.Append({CursorTo(row), text, kLineEnd});
     Advance(row, text);
   }
 
   void ShowNames(const std::vector<std::string>& names) override {
-    sink_(ClearedWindow(kNamesTop, kNamesBottom) + NameWindowBytes(names) +
-          std::string(kWholeScreenWindow));
+    buffer_.Append(
+        {ClearedWindow(kNamesTop, kNamesBottom), NameWindowBytes(names), kWholeScreenWindow});
     lowestRow_ = std::max(lowestRow_, kNamesBottom);
     cursorRow_ = 1;
   }
 
   void StartSummary() override {
-    sink_(ClearedWindow(kSummaryTop, kRows));
+    buffer_.Append({ClearedWindow(kSummaryTop, kRows)});
     windowSet_ = true;
     lowestRow_ = std::min(lowestRow_, kSummaryTop - 1);
     cursorRow_ = kSummaryTop;
   }
 
   void WriteLine(std::string_view text) override {
-    sink_(std::string(text) + std::string(kLineEnd));
+    buffer_.Append({text, kLineEnd});
     Advance(cursorRow_, text);
   }
+
+  void Flush() override { buffer_.Flush(); }
 
   // The cursor goes to the row below the last text; below row 25 the screen
   // scrolls up one row to make room.
@@ -85,7 +93,8 @@ class TerminalScreen final : public BuilderScreen {
     bytes += kNormalColours;
     const int below = lowestRow_ + 1;
     bytes += below <= kRows ? CursorTo(below) : CursorTo(kRows) + std::string(kLineEnd);
-    sink_(bytes);
+    buffer_.Append({bytes});
+    buffer_.Flush();
   }
 
  private:
@@ -96,9 +105,9 @@ class TerminalScreen final : public BuilderScreen {
     cursorRow_ = std::min(kRows, row + rows);
   }
 
-  ScreenSink sink_;
+  ScreenBuffer buffer_;
   int cursorRow_ = 1;
-  int lowestRow_ = 0;      // the lowest row that holds text
+  int lowestRow_ = 0;       // the lowest row that holds text
   bool windowSet_ = false;  // a window other than the whole screen is in force
   bool finished_ = false;
 };

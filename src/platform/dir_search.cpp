@@ -1,14 +1,10 @@
 // The directory search on Linux: the ordinary files of one directory with one extension, by DOS name.
 #include "platform/dir_search.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <memory>
-#include <optional>
+#include <array>
 
 namespace nelk {
 namespace {
@@ -25,17 +21,25 @@ std::string Capitals(std::string_view name) {
   return capitals;
 }
 
-bool IsNameByte(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code > 32 && code != 127 && kNotInNames.find(c) == std::string_view::npos;
-}
+// Which of the 256 byte values a DOS name may hold: every name of a
+// directory is checked, so it is looked up instead of searched for.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (size_t code = 33; code < table.size(); ++code) table[code] = code != 127;
+  for (const char c : kNotInNames) table[static_cast<unsigned char>(c)] = false;
+  return table;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 bool AllNameBytes(std::string_view part) { return std::all_of(part.begin(), part.end(), IsNameByte); }
 
-// An entry whose extension matches, with its name in capitals.
+// An entry whose extension matches, with its name in capitals and what the
+// listing told of its type.
 struct Entry {
   std::string name;
   std::string capitals;
+  ListedType type;
 };
 
 bool HasExtension(std::string_view capitals, std::string_view extension) {
@@ -44,49 +48,50 @@ bool HasExtension(std::string_view capitals, std::string_view extension) {
          capitals.substr(capitals.size() - extension.size()) == extension;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-// The visible entries of the directory with the extension, of any type,
-// sorted by capitals and then by name; nothing when it cannot be read.
-std::vector<Entry> MatchingEntries(DIR* dir, std::string_view extension) {
+// The visible entries of the directory with the extension, of any type, in
+// the order of the listing; nothing when it cannot be read.
+std::vector<Entry> MatchingEntries(DirectoryHandle& dir, std::string_view extension) {
   std::vector<Entry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) break;
-    const std::string_view name = entry->d_name;
-    if (name.empty() || name.front() == '.') continue;
+  const bool listed = dir.ListEntries([&](std::string_view name, ListedType type) {
+    if (name.empty() || name.front() == '.') return;
     std::string capitals = Capitals(name);
-    if (HasExtension(capitals, extension)) entries.push_back({std::string(name), std::move(capitals)});
-  }
-  if (errno != 0) return {};
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.capitals != b.capitals ? a.capitals < b.capitals : a.name < b.name;
+    if (HasExtension(capitals, extension)) {
+      entries.push_back({std::string(name), std::move(capitals), type});
+    }
   });
+  if (!listed) return {};
   return entries;
 }
 
-bool IsOrdinaryFile(int dirFd, const std::string& name) {
-  struct stat info {};
-  return fstatat(dirFd, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode);
+// The entries sorted by capitals and then by name; the entries themselves
+// stay where they are, only pointers to them move.
+using EntryOrder = std::vector<const Entry*>;
+EntryOrder SortedByName(const std::vector<Entry>& entries) {
+  EntryOrder order;
+  order.reserve(entries.size());
+  for (const Entry& entry : entries) order.push_back(&entry);
+  std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+    const int byCapitals = a->capitals.compare(b->capitals);
+    return byCapitals != 0 ? byCapitals < 0 : a->name < b->name;
+  });
+  return order;
 }
 
 // Entries [first, last) share their capitals. A DOS name opens the entry
 // spelt in capitals, or else the smallest name of them (as HostPath finds
 // it); that entry, if an ordinary file, is the one the name stands for.
-void SortGroup(int dirFd, std::vector<Entry>::const_iterator first,
-               std::vector<Entry>::const_iterator last, DirSearchResult& result) {
-  auto opened = std::find_if(first, last, [](const Entry& e) { return e.name == e.capitals; });
+// Only links and entries of untold type cost a stat.
+void SortGroup(const DirectoryHandle& dir, EntryOrder::const_iterator first,
+               EntryOrder::const_iterator last, DirSearchResult& result) {
+  auto opened = std::find_if(first, last, [](const Entry* e) { return e->name == e->capitals; });
   if (opened == last) opened = first;
   for (auto it = first; it != last; ++it) {
-    if (!IsOrdinaryFile(dirFd, it->name)) continue;
-    if (it == opened && IsDosName(it->capitals)) {
-      result.files.push_back({it->capitals, it->name});
+    const Entry& entry = **it;
+    if (!dir.IsOrdinaryFile(entry.name, entry.type)) continue;
+    if (it == opened && IsDosName(entry.capitals)) {
+      result.files.push_back({entry.capitals, entry.name});
     } else {
-      result.misfits.push_back(it->name);
+      result.misfits.push_back(entry.name);
     }
   }
 }
@@ -104,16 +109,15 @@ bool IsDosName(std::string_view name) {
 
 DirSearchResult SearchDirectory(const DosDrives& drives, std::string_view directory,
                                 std::string_view extension) {
-  const std::string host = HostPath(drives, directory);
-  const DirHandle dir(opendir(host.empty() ? "." : host.c_str()));
-  if (!dir) return {};
-  const std::vector<Entry> entries = MatchingEntries(dir.get(), Capitals(extension));
   DirSearchResult result;
-  result.hostDirectory = host;
-  for (auto first = entries.begin(); first != entries.end();) {
-    const auto last = std::find_if(first, entries.end(),
-                                   [&](const Entry& e) { return e.capitals != first->capitals; });
-    SortGroup(dirfd(dir.get()), first, last, result);
+  result.directory = DirectoryHandle::Open(HostPath(drives, directory));
+  if (!result.directory.isOpen()) return {};
+  const std::vector<Entry> entries = MatchingEntries(result.directory, Capitals(extension));
+  const EntryOrder order = SortedByName(entries);
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = std::find_if(
+        first, order.end(), [&](const Entry* e) { return e->capitals != (*first)->capitals; });
+    SortGroup(result.directory, first, last, result);
     first = last;
   }
   return result;

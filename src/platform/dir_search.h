@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_handle.h"
 #include "platform/dos_files.h"
 
 namespace nelk {
@@ -25,9 +26,10 @@ struct DirSearchResult {
   /// cannot hold, or the same capitals as another entry that a DOS name
   /// opens instead. Sorted like names.
   std::vector<std::string> misfits;
-  /// The directory's host path as the search found it ("" for the current
-  /// directory), so its files are opened without a second lookup.
-  std::string hostDirectory;
+  /// The directory as the search opened it (none when it could not be
+  /// read), so that its files are opened relative to it without a second
+  /// lookup of its path.
+  DirectoryHandle directory;
 };
 
 /// True for a DOS file name: a base of 1 to 8 characters, optionally a dot

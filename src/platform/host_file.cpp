@@ -65,6 +65,15 @@ HostFile HostFile::OpenHostPath(std::string path) {
   return file;
 }
 
+HostFile HostFile::OpenInDirectory(const DirectoryHandle& directory, const std::string& name) {
+  int fd = -1;
+  do {
+    fd = openat(directory.fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowHostError(errno, "open " + directory.PathOf(name));
+  return HostFile(fd, directory.PathOf(name));
+}
+
 HostFile::HostFile(HostFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
@@ -85,6 +94,9 @@ size_t HostFile::Read(char* buffer, size_t size) {
   for (;;) {
     const ssize_t n = read(fd_, buffer, size);
     if (n >= 0) return static_cast<size_t>(n);
+    // Only a directory opened without examination gets this far: it is
+    // reported as the failed open it is for the caller.
+    if (errno == EISDIR) ThrowHostError(EISDIR, "open " + path_);
     if (errno != EINTR) ThrowHostError(errno, "read " + path_);
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/directory_handle.h"
 #include "platform/dos_files.h"
 
 namespace nelk {
@@ -20,6 +21,11 @@ class HostFile {
   static HostFile OpenForRead(const DosDrives& drives, std::string_view dosName);
   /// Opens an existing file by its host path, found already (no lookup).
   static HostFile OpenHostPath(std::string path);
+  /// Opens the entry of that host name relative to an open directory, for a
+  /// pass over many files of one directory: no lookup and no examination. A
+  /// directory of that name fails on the first Read, with the HostError
+  /// (75, "open <path>") that OpenHostPath gives for it.
+  static HostFile OpenInDirectory(const DirectoryHandle& directory, const std::string& name);
 
   HostFile(HostFile&& other) noexcept;
   HostFile& operator=(HostFile&& other) noexcept;

@@ -41,6 +41,7 @@ IndexRecord DecodeRecord(std::string_view bytes) {
 
 std::string StoredKeywords(std::string_view keywordLine) {
   std::string stored;
+  stored.reserve(keywordLine.size());
   for (const char c : keywordLine) {
     if (c != ' ') stored.push_back(c);
   }

@@ -98,6 +98,7 @@ TEST(TerminalScreenTest, EndsBelowTheLowestText) {
     const std::unique_ptr<BuilderScreen> screen = MakeTerminalScreen(kept.Sink());
     screen->Start();
     c.draw(*screen);
+    screen->Flush();
     kept.bytes.clear();
     screen->Finish();
     EXPECT_EQ(kept.bytes, "\x1b[0m" + c.end) << c.name;
@@ -113,6 +114,7 @@ TEST(TerminalScreenTest, SummaryLinesMayWrap) {
   screen->WriteRow(1, "NELKKEY v3.0");
   screen->StartSummary();
   screen->WriteLine(std::string(160, 'x'));
+  screen->Flush();
   kept.bytes.clear();
   screen->Finish();
   EXPECT_EQ(kept.bytes, "\x1b[r\x1b[0m\x1b[6;1H");
@@ -129,6 +131,52 @@ TEST(PlainScreenTest, WritesEveryTextAsALine) {
             "Closing BASE.FIL\n"
             "\n"
             "Done.\n");
+}
+
+// A screen's bytes as the sink gets them, one string for each write.
+struct Writes {
+  std::vector<std::string> chunks;
+  ScreenSink Sink() {
+    return [this](std::string_view b) { chunks.emplace_back(b); };
+  }
+  std::string All() const {
+    std::string all;
+    for (const std::string& chunk : chunks) all += chunk;
+    return all;
+  }
+};
+
+TEST(ScreenBufferingTest, RowsGoOutInBlocksOfWholeRowsAndFlushWritesWhatIsHeld) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<BuilderScreen> (*make)(ScreenSink);
+    std::string rowStart;  // what the screen puts before a row 21 text
+    std::string rowEnd;
+  };
+  const Case kCases[] = {
+      {"terminal", MakeTerminalScreen, "\x1b[21;1H", "\r\n"},
+      {"plain", MakePlainScreen, "", "\n"},
+  };
+  constexpr int kRows = 2000;
+  for (const Case& c : kCases) {
+    Writes writes;
+    const std::unique_ptr<BuilderScreen> screen = c.make(writes.Sink());
+    std::string expected;
+    for (int n = 0; n < kRows; ++n) {
+      const std::string text = "Reading: C:\\ITEMS\\F" + std::to_string(n) + ".TXT" + Blanks(25);
+      screen->WriteRow(21, text);
+      expected += c.rowStart + text + c.rowEnd;
+    }
+    EXPECT_LT(writes.chunks.size(), static_cast<size_t>(kRows / 20)) << c.name;
+    for (const std::string& chunk : writes.chunks) {
+      EXPECT_TRUE(chunk.ends_with(c.rowEnd)) << c.name << ": a write ends inside a row";
+    }
+    screen->Flush();
+    EXPECT_EQ(writes.All(), expected) << c.name;
+    screen->WriteRow(21, "Closing BASE.FIL");
+    screen->Flush();
+    EXPECT_EQ(writes.All(), expected + c.rowStart + "Closing BASE.FIL" + c.rowEnd) << c.name;
+  }
 }
 
 }  // namespace

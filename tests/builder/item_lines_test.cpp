@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "shared/line_reader.h"
@@ -44,6 +45,69 @@ TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
     const ItemLines sda = Read(c.bytes, ItemMode::kSda);
     EXPECT_EQ(sda.title, c.first) << c.bytes;
     EXPECT_EQ(sda.keywords, c.second) << c.bytes;
+  }
+}
+
+bool Same(const ItemLines& a, const ItemLines& b) {
+  return a.keywords == b.keywords && a.title == b.title;
+}
+
+// Whatever a first block decides must be what a LineReader reads from the
+// whole file: every prefix of each file is tried as the first block of a
+// file that goes on. A block that cannot tell gives nothing.
+TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
+  struct Case {
+    std::string bytes;
+    bool decidedWhole;  // the whole file as the first block decides the lines
+  };
+  const Case kCases[] = {
+      {"  bread, butter  \r\n  The title  \r\ntext\r\n", true},
+      {"keys\r\ntitle\r\n", true},
+      {"keys\rtitle\rtext", true},
+      {"keys\r\n\r\ntext", true},
+      {"\r\n\r\n", true},
+      {"\r\r", false},                // the reader looks on for an LF
+      {"keys\r\n\ntitle\r\n", true},  // the second LF stays in the title
+      {"a\nb\r\nc\nd\r\n", true},     // LFs inside lines
+      {"\x84\xe1\r\n\xff \r\n", true},
+      {"\tkeys\t\r\n t \r\n", true},
+      {"keys\r\ntitle\r\0\0\0\nmore"s, true},  // NULs before the LF that ends the title
+      {"keys\r\ntitle\r\0\0"s, false},         // the reader looks on for an LF
+      {"keys\r\ntitle\r", false},
+      {"keys\r\ntitle", false},  // the end of the title is not seen yet
+      {"keys\r\n", false},
+      {"keys\r", false},
+      {"keys", false},
+      {"", true},                       // an empty first block is an empty file
+      {"ke\x1ays\r\ntitle\r\n", true},  // byte 26 ends the data
+      {"keys\r\nti\x1atle\r\n", true},
+      {"keys\r\x1a\ntitle\r\n", true},
+      {"keys\r\ntitle\r\x1a", true},
+      {"\x1a", true},
+      {"keys\x1a", true},
+      {"keys\r\ntitle\x1a", true},
+      {"keys\r\ntitle\r\n\x1a", true},
+      {"k\0eys\r\ntitle\r\n"s, false},  // NULs are dropped by the reader
+      {"k\0eys\x1a"s, false},
+      {"keys\r\0\ntitle\r\n"s, false},
+      {"keys\r\nti\0tle\r\n"s, false},
+      {"keys\n\rmore\r\ntitle\r\n", false},  // LF CR stays inside the line
+      {"keys\r\ntitle\n\rmore\r\n", false},
+      {"keys\r\n\n\rtitle\r\n", false},
+      {"keys\r\n" + std::string(5000, 't') + "\r\n", true},
+  };
+  for (const Case& c : kCases) {
+    for (const ItemMode mode : {ItemMode::kTxt, ItemMode::kSda}) {
+      const ItemLines whole = Read(c.bytes, mode);
+      for (size_t size = c.bytes.empty() ? 0 : 1; size <= c.bytes.size(); ++size) {
+        const std::optional<ItemLines> fromBlock =
+            ItemLinesOfFirstBlock(std::string_view(c.bytes).substr(0, size), mode);
+        if (fromBlock) {
+          EXPECT_TRUE(Same(*fromBlock, whole)) << c.bytes << " in a block of " << size;
+        }
+      }
+      EXPECT_EQ(ItemLinesOfFirstBlock(c.bytes, mode).has_value(), c.decidedWhole) << c.bytes;
+    }
   }
 }
 

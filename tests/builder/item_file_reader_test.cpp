@@ -1,0 +1,84 @@
+// Tests of the item file reader: lines from the first block or read on past it, one buffer.
+#include "builder/item_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host_error.h"
+#include "shared/line_reader.h"
+#include "support/scratch_dir.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::string_literals;
+
+ItemLines ReadBytes(const std::string& bytes, ItemMode mode) {
+  StringSource source(bytes);
+  LineReader lines(source);
+  return ReadItemLines(lines, mode);
+}
+
+// Files whose lines end in, at or past the end of the first block, read one
+// after another by one reader: each gives what a LineReader reads from it.
+TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
+  constexpr size_t kBlock = kItemFirstBlockSize;
+  const std::string keys = "  keys , more  ";
+  const std::string kCases[] = {
+      keys + "\r\n  The title \r\ntext\r\n",
+      std::string(kBlock + 900, 'k') + "\r\ntitle\r\n",  // the first line is longer
+      std::string(kBlock - 1, 'k') + "\r\ntitle\r\n",    // its CR ends the block
+      std::string(kBlock - 1, 'k') + "\rtitle\r\n",
+      std::string(kBlock - 2, 'k') + "\r\ntitle\r\n",           // its LF ends the block
+      "keys\r\n" + std::string(kBlock, 't') + "\r\n",           // the title goes on past it
+      "keys\r\n" + std::string(kBlock - 7, 't') + "\r\nafter",  // its CR ends the block
+      "keys\r\n" + std::string(kBlock - 7, 't') + "\r" + std::string(300, '\0') + "\n",
+      "keys\r\n" + std::string(kBlock - 8, 't') + "\n\rmore\r\n",  // LF CR at the end of it
+      "k\0e\0y\0s\r\ntitle\r\n"s,
+      "keys\r\ntitle",
+      "keys",
+      "",
+      "keys\r\nti\x1atle\r\n",
+      std::string(kBlock + 10, 'k') + "\x1a\r\ntitle\r\n",
+      "short\r\nlast\r\n",  // after long files: nothing of theirs is left in the buffer
+  };
+  const ScratchDir dir;
+  for (const ItemMode mode : {ItemMode::kTxt, ItemMode::kSda}) {
+    ItemFileReader reader(mode);
+    const DirectoryHandle items = DirectoryHandle::Open(dir.path());
+    int n = 0;
+    for (const std::string& bytes : kCases) {
+      const std::string name = "I" + std::to_string(n++) + ".TXT";
+      dir.WriteFile(name, bytes);
+      const ItemLines read = reader.Read(items, name);
+      const ItemLines expected = ReadBytes(bytes, mode);
+      EXPECT_EQ(read.keywords, expected.keywords) << name;
+      EXPECT_EQ(read.title, expected.title) << name;
+    }
+  }
+}
+
+TEST(ItemFileReaderTest, AnItemThatCannotBeReadFailsWithItsNumber) {
+  const ScratchDir dir;
+  dir.MakeDir("FOLDER.TXT");
+  const DirectoryHandle items = DirectoryHandle::Open(dir.path());
+  ItemFileReader reader(ItemMode::kTxt);
+  struct Case {
+    const char* name;
+    int number;
+  };
+  for (const Case& c : {Case{"FOLDER.TXT", 75}, Case{"GONE.TXT", 53}}) {
+    try {
+      reader.Read(items, c.name);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.number(), c.number) << c.name;
+      EXPECT_EQ(std::string(error.what()).rfind("open " + dir.PathOf(c.name) + ": ", 0), 0u)
+          << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nelk
