@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host_error.h"
+#include "item_lines_of.h"
 #include "shared/line_reader.h"
 #include "support/scratch_dir.h"
 
@@ -13,12 +14,6 @@ namespace nelk {
 namespace {
 
 using namespace std::string_literals;
-
-ItemLines ReadBytes(const std::string& bytes, ItemMode mode) {
-  StringSource source(bytes);
-  LineReader lines(source);
-  return ReadItemLines(lines, mode);
-}
 
 // Files whose lines end in, at or past the end of the first block, read one
 // after another by one reader: each gives what a LineReader reads from it.
@@ -52,7 +47,7 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
       const std::string name = "I" + std::to_string(n++) + ".TXT";
       dir.WriteFile(name, bytes);
       const ItemLines read = reader.Read(items, name);
-      const ItemLines expected = ReadBytes(bytes, mode);
+      const ItemLines expected = ItemLinesOf(bytes, mode);
       EXPECT_EQ(read.keywords, expected.keywords) << name;
       EXPECT_EQ(read.title, expected.title) << name;
     }

@@ -6,18 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "item_lines_of.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
 namespace {
 
 using namespace std::string_literals;
-
-ItemLines Read(const std::string& bytes, ItemMode mode) {
-  StringSource source(bytes);
-  LineReader lines(source);
-  return ReadItemLines(lines, mode);
-}
 
 TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
   struct Case {
@@ -39,10 +34,10 @@ TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
       {"\x84\xe1\r\n\xff\r\n", "\x84\xe1", "\xff"},
   };
   for (const Case& c : kCases) {
-    const ItemLines txt = Read(c.bytes, ItemMode::kTxt);
+    const ItemLines txt = ItemLinesOf(c.bytes, ItemMode::kTxt);
     EXPECT_EQ(txt.keywords, c.first) << c.bytes;
     EXPECT_EQ(txt.title, c.second) << c.bytes;
-    const ItemLines sda = Read(c.bytes, ItemMode::kSda);
+    const ItemLines sda = ItemLinesOf(c.bytes, ItemMode::kSda);
     EXPECT_EQ(sda.title, c.first) << c.bytes;
     EXPECT_EQ(sda.keywords, c.second) << c.bytes;
   }
@@ -98,7 +93,7 @@ TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
   };
   for (const Case& c : kCases) {
     for (const ItemMode mode : {ItemMode::kTxt, ItemMode::kSda}) {
-      const ItemLines whole = Read(c.bytes, mode);
+      const ItemLines whole = ItemLinesOf(c.bytes, mode);
       for (size_t size = c.bytes.empty() ? 0 : 1; size <= c.bytes.size(); ++size) {
         const std::optional<ItemLines> fromBlock =
             ItemLinesOfFirstBlock(std::string_view(c.bytes).substr(0, size), mode);
