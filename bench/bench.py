@@ -92,12 +92,17 @@ class Channel:
     def wait_for(self, marker, timeout=STEP_TIMEOUT):
         """The time the chunk holding marker (past the mark) arrived."""
         deadline = now() + timeout
+        start = self.scan
         while True:
-            at = self.data.find(marker, self.scan)
+            at = self.data.find(marker, start)
             if at >= 0:
                 arrived = now()
                 self.scan = at + len(marker)
                 return arrived
+            # Only what comes next can complete the marker: searching all of a
+            # long output again after every read would make this reader, not
+            # the door, the slow end of a pseudo-terminal.
+            start = max(start, len(self.data) - len(marker) + 1)
             if self.ended or now() >= deadline:
                 raise BenchError("waited in vain for %r; last bytes %r" %
                                  (marker, bytes(self.data[-200:])))
@@ -431,7 +436,12 @@ def head_run(setup):
     return wall
 
 
-def run_rounds(setup, rounds, idle_seconds, log):
+# The pairs --only can name, in the order a round runs them.
+PAIRS = ["startup", "fulltext1", "fulltext3", "area-pty", "area-socket", "idle", "keywords",
+         "index"]
+
+
+def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
     s = {k: [] for k in [
         "ft1", "grep1", "ft3", "pipe3", "awk3", "kw", "kwpass", "area_pty", "area_pty_steady",
         "area_pty_cpu", "cat_pty", "area_sock", "area_sock_steady", "area_sock_cpu", "cat_sock",
@@ -453,16 +463,24 @@ def run_rounds(setup, rounds, idle_seconds, log):
                 peer_step()
                 door_step()
 
+        def maybe(name, door_step, peer_step):
+            if name in only:
+                pair(door_step, peer_step)
+
         # Start-up, full-text searches and the area list over a pty.
+        pty_steps = {"startup", "fulltext1", "fulltext3", "area-pty"}
         box = {}
 
         def door_pty():
             box["door"] = Door(setup, "pty")
             got["start"].append(box["door"].startup)
 
-        pair(door_pty, lambda: got["cat_start"].append(
-            cat_over("pty", start_files, setup.home)))
-        door = box["door"]
+        if "startup" in only:
+            pair(door_pty, lambda: got["cat_start"].append(
+                cat_over("pty", start_files, setup.home)))
+        elif pty_steps & set(only):
+            door_pty()
+        door = box.get("door")
 
         def ft1():
             t, n = door.full_text(w["one"])
@@ -475,7 +493,7 @@ def run_rounds(setup, rounds, idle_seconds, log):
             got["grep1"].append(t)
             hits["grep1"] = n
 
-        pair(ft1, g1)
+        maybe("fulltext1", ft1, g1)
 
         def ft3():
             t, n = door.full_text(" ".join(w["three"]))
@@ -491,7 +509,7 @@ def run_rounds(setup, rounds, idle_seconds, log):
             got["awk3"].append(t)
             hits["awk3"] = n
 
-        pair(ft3, p3)
+        maybe("fulltext3", ft3, p3)
 
         def area_pty():
             request, steady = door.area_list(setup.area_bytes)
@@ -499,15 +517,17 @@ def run_rounds(setup, rounds, idle_seconds, log):
             got["area_pty_steady"].append(steady)
             got["area_pty_cpu"].append(door.step_cpu)
 
-        pair(area_pty, lambda: got["cat_pty"].append(
+        maybe("area-pty", area_pty, lambda: got["cat_pty"].append(
             setup.area_bytes / cat_over("pty", ["AREAS_A.TXT"], setup.home)))
-        got["hwm"].append(door.hwm())
-        got["hwm"].append(door.hwm_startup)
-        door.log_off()
+        if door is not None:
+            got["hwm"].append(door.hwm())
+            got["hwm"].append(door.hwm_startup)
+            door.log_off()
 
         # The area list and idling over a loopback telnet socket.
-        sock = Door(setup, "socket")
-        got["start_sock"].append(sock.startup)
+        sock = Door(setup, "socket") if {"area-socket", "idle"} & set(only) else None
+        if sock is not None:
+            got["start_sock"].append(sock.startup)
 
         def area_sock():
             request, steady = sock.area_list(setup.area_bytes)
@@ -515,31 +535,48 @@ def run_rounds(setup, rounds, idle_seconds, log):
             got["area_sock_steady"].append(steady)
             got["area_sock_cpu"].append(sock.step_cpu)
 
-        pair(area_sock, lambda: got["cat_sock"].append(
+        maybe("area-socket", area_sock, lambda: got["cat_sock"].append(
             setup.area_bytes / cat_over("socket", ["AREAS_A.TXT"], setup.home)))
-        stat, sched, slices = sock.idle(idle_seconds)
-        got["idle_stat"].append(stat)
-        if sched is not None:
-            got["idle_sched"].append(sched)
-            got["idle_slices"].append(slices)
-        got["hwm"].append(sock.hwm())
-        sock.log_off()
+        if "idle" in only:
+            stat, sched, slices = sock.idle(idle_seconds)
+            got["idle_stat"].append(stat)
+            if sched is not None:
+                got["idle_sched"].append(sched)
+                got["idle_slices"].append(slices)
+        if sock is not None:
+            got["hwm"].append(sock.hwm())
+            sock.log_off()
 
         # The keyword search in-process, and the builder.
-        kw, kwpass, hits["kw"] = keyword_search(setup, w["five"])
-        got["kw"].append(kw)
-        got["kwpass"].append(kwpass)
-        pair(lambda: got["nelkkey"].append(builder_run(setup)),
-             lambda: got["head"].append(head_run(setup)))
+        if "keywords" in only:
+            kw, kwpass, hits["kw"] = keyword_search(setup, w["five"])
+            got["kw"].append(kw)
+            got["kwpass"].append(kwpass)
+        maybe("index", lambda: got["nelkkey"].append(builder_run(setup)),
+              lambda: got["head"].append(head_run(setup)))
 
         if counted:
             for k, v in got.items():
                 s[k].extend(v)
-        log("round %d%s: full-text %.0f/%.0f ms, three words %.0f/%.0f ms, nelkkey %.0f/%.0f ms"
-            % (r, "" if counted else " (warm-up)", got["ft1"][0] * 1e3, got["grep1"][0] * 1e3,
-               got["ft3"][0] * 1e3, min(got["pipe3"][0], got["awk3"][0]) * 1e3,
-               got["nelkkey"][0] * 1e3, got["head"][0] * 1e3))
+        log("round %d%s: %s" % (r, "" if counted else " (warm-up)", round_summary(got)))
     return s, hits
+
+
+def round_summary(got):
+    """One round's headline numbers, nelk/peer, of the pairs that ran."""
+    parts = []
+    if got["ft1"]:
+        parts.append("full-text %.0f/%.0f ms" % (got["ft1"][0] * 1e3, got["grep1"][0] * 1e3))
+    if got["ft3"]:
+        parts.append("three words %.0f/%.0f ms" %
+                     (got["ft3"][0] * 1e3, min(got["pipe3"][0], got["awk3"][0]) * 1e3))
+    for kind, label in (("pty", "pty"), ("sock", "socket")):
+        if got["area_" + kind]:
+            parts.append("area %s %.1f/%.1f MB/s" % (label, got["area_" + kind][0] / 1e6,
+                                                    got["cat_" + kind][0] / 1e6))
+    if got["nelkkey"]:
+        parts.append("nelkkey %.0f/%.0f ms" % (got["nelkkey"][0] * 1e3, got["head"][0] * 1e3))
+    return ", ".join(parts)
 
 
 def machine():
@@ -570,37 +607,48 @@ def build_table(s, hits, setup, idle_seconds):
     def mbs(x):
         return "%.1f MB/s" % (x / 1e6)
 
-    ft1, g1 = med(s["ft1"]), med(s["grep1"])
-    rows.append(["full-text search, one word, %d items, no keyword hit (pty)" % len(setup.items),
-                 ms(ft1), "grep -F -i -l: " + ms(g1), "%.2f" % (ft1 / g1), "<= 1.0",
-                 ft1 / g1 <= 1.0])
-    ft3, p3, a3 = med(s["ft3"]), med(s["pipe3"]), med(s["awk3"])
-    best = min(p3, a3)
-    rows.append(["full-text search, three words on one line (pty)", ms(ft3),
-                 "grep pipeline: %s, awk: %s" % (ms(p3), ms(a3)), "%.2f" % (ft3 / best),
-                 "<= 1.0 (faster peer)", ft3 / best <= 1.0])
-    kw, kp = med(s["kw"]), med(s["kwpass"])
-    rows.append(["keyword search, %d items, five words (CPU per search)" % len(setup.items),
-                 "%.1f us" % (kw * 1e6), "one pass over the keywords: %.1f us" % (kp * 1e6),
-                 "%.2f" % (kw / kp), "< 200 us CPU", kw < 200e-6])
+    # A pair left out by --only has no samples and no row.
+    if s["ft1"]:
+        ft1, g1 = med(s["ft1"]), med(s["grep1"])
+        rows.append(["full-text search, one word, %d items, no keyword hit (pty)" %
+                     len(setup.items), ms(ft1), "grep -F -i -l: " + ms(g1), "%.2f" % (ft1 / g1),
+                     "<= 1.0", ft1 / g1 <= 1.0])
+    if s["ft3"]:
+        ft3, p3, a3 = med(s["ft3"]), med(s["pipe3"]), med(s["awk3"])
+        best = min(p3, a3)
+        rows.append(["full-text search, three words on one line (pty)", ms(ft3),
+                     "grep pipeline: %s, awk: %s" % (ms(p3), ms(a3)), "%.2f" % (ft3 / best),
+                     "<= 1.0 (faster peer)", ft3 / best <= 1.0])
+    if s["kw"]:
+        kw, kp = med(s["kw"]), med(s["kwpass"])
+        rows.append(["keyword search, %d items, five words (CPU per search)" % len(setup.items),
+                     "%.1f us" % (kw * 1e6), "one pass over the keywords: %.1f us" % (kp * 1e6),
+                     "%.2f" % (kw / kp), "< 200 us CPU", kw < 200e-6])
     for kind, label in (("pty", "pseudo-terminal"), ("sock", "loopback telnet socket")):
+        if not s["area_" + kind]:
+            continue
         a, c = med(s["area_" + kind]), med(s["cat_" + kind])
         rows.append(["1 MiB area file to the caller, %s (throughput)" % label, mbs(a),
                      "cat: " + mbs(c), "%.2f" % (a / c), ">= 0.9", a / c >= 0.9])
-    st, cs = med(s["start"]), med(s["cat_start"])
-    rows.append(["start-up to the logo question, %d items (pty)" % len(setup.items), ms(st),
-                 "cat DIR.FIL BASE.FIL LOGO.ANS: " + ms(cs), "%.2f" % (st / cs), "<= 2",
-                 st / cs <= 2])
-    idle = med(s["idle_sched"]) if s["idle_sched"] else med(s["idle_stat"])
-    rows.append(["idle at the menu prompt %g s, watchdog running (socket): CPU" % idle_seconds,
-                 "%.2f ms" % (idle * 1e3), "zero", "", "< 10 ms", idle < 10e-3])
-    nk, hd = med(s["nelkkey"]), med(s["head"])
-    rows.append(["index 20 directories of %d items" % (len(setup.builder_files) // 20),
-                 "nelkkey: " + ms(nk), "head -q -n 2: " + ms(hd), "%.2f" % (nk / hd), "<= 1.2",
-                 nk / hd <= 1.2])
-    hwm = max(s["hwm"])
-    rows.append(["peak RSS of the door, %d items (VmHWM)" % len(setup.items),
-                 "%.2f MiB" % (hwm / 1024), "", "", "< 8 MiB", hwm < 8 * 1024])
+    if s["cat_start"]:
+        st, cs = med(s["start"]), med(s["cat_start"])
+        rows.append(["start-up to the logo question, %d items (pty)" % len(setup.items), ms(st),
+                     "cat DIR.FIL BASE.FIL LOGO.ANS: " + ms(cs), "%.2f" % (st / cs), "<= 2",
+                     st / cs <= 2])
+    if s["idle_stat"]:
+        idle = med(s["idle_sched"]) if s["idle_sched"] else med(s["idle_stat"])
+        rows.append(["idle at the menu prompt %g s, watchdog running (socket): CPU" %
+                     idle_seconds, "%.2f ms" % (idle * 1e3), "zero", "", "< 10 ms",
+                     idle < 10e-3])
+    if s["nelkkey"]:
+        nk, hd = med(s["nelkkey"]), med(s["head"])
+        rows.append(["index 20 directories of %d items" % (len(setup.builder_files) // 20),
+                     "nelkkey: " + ms(nk), "head -q -n 2: " + ms(hd), "%.2f" % (nk / hd),
+                     "<= 1.2", nk / hd <= 1.2])
+    if s["hwm"]:
+        hwm = max(s["hwm"])
+        rows.append(["peak RSS of the door, %d items (VmHWM)" % len(setup.items),
+                     "%.2f MiB" % (hwm / 1024), "", "", "< 8 MiB", hwm < 8 * 1024])
     return rows
 
 
@@ -616,18 +664,23 @@ def render(rows, info, s, hits, idle_seconds):
                  "medians; ratios of the medians." %
                  (info["nproc"], info["cpu"], info["kernel"], info["rounds"]))
     extra = []
-    extra.append("hits: full-text one word nelk %s / grep %s; three words nelk %s / pipeline "
-                 "%s / awk %s; keyword search %s" % (hits.get("ft1"), hits.get("grep1"),
-                                                     hits.get("ft3"), hits.get("pipe3"),
-                                                     hits.get("awk3"), hits.get("kw")))
-    extra.append("area file: the door's CPU for the 1 MiB list %.1f ms over the pty, %.1f ms over "
-                 "the socket; from the first byte received to the prompt %.1f MB/s over the pty, "
-                 "%.1f MB/s over the socket" %
-                 (med(s["area_pty_cpu"]) * 1e3, med(s["area_sock_cpu"]) * 1e3,
-                  med(s["area_pty_steady"]) / 1e6, med(s["area_sock_steady"]) / 1e6))
-    extra.append("full-text search: the door's CPU %.1f ms (one word), %.1f ms (three words)" %
-                 (med(s["ft1_cpu"]) * 1e3, med(s["ft3_cpu"]) * 1e3))
-    extra.append("start-up over the socket: %.1f ms" % (med(s["start_sock"]) * 1e3))
+    # Lines of pairs left out by --only would say nan or None.
+    if hits:
+        extra.append("hits: full-text one word nelk %s / grep %s; three words nelk %s / pipeline "
+                     "%s / awk %s; keyword search %s" % (hits.get("ft1"), hits.get("grep1"),
+                                                         hits.get("ft3"), hits.get("pipe3"),
+                                                         hits.get("awk3"), hits.get("kw")))
+    if s["area_pty"] or s["area_sock"]:
+        extra.append("area file: the door's CPU for the 1 MiB list %.1f ms over the pty, %.1f ms "
+                     "over the socket; from the first byte received to the prompt %.1f MB/s over "
+                     "the pty, %.1f MB/s over the socket" %
+                     (med(s["area_pty_cpu"]) * 1e3, med(s["area_sock_cpu"]) * 1e3,
+                      med(s["area_pty_steady"]) / 1e6, med(s["area_sock_steady"]) / 1e6))
+    if s["ft1"] or s["ft3"]:
+        extra.append("full-text search: the door's CPU %.1f ms (one word), %.1f ms (three words)" %
+                     (med(s["ft1_cpu"]) * 1e3, med(s["ft3_cpu"]) * 1e3))
+    if s["start_sock"]:
+        extra.append("start-up over the socket: %.1f ms" % (med(s["start_sock"]) * 1e3))
     if s["idle_sched"]:
         extra.append("idle %g s: %.2f ms on the CPU (schedstat), %.0f wake-ups; "
                      "utime+stime %.0f ms (10 ms ticks)" %
@@ -655,7 +708,13 @@ def main():
     parser.add_argument("--builder-items", type=int, default=1100)
     parser.add_argument("--results", default=None, help="write the table there too")
     parser.add_argument("--raw", default=None, help="write every sample there (JSON)")
+    parser.add_argument("--only", default=",".join(PAIRS), metavar="NAME[,NAME]",
+                        help="run just these pairs (default all): " + ", ".join(PAIRS))
     args = parser.parse_args()
+    only = [name for name in args.only.split(",") if name]
+    unknown = [name for name in only if name not in PAIRS]
+    if unknown or not only:
+        parser.error("--only takes some of %s, not %r" % (", ".join(PAIRS), args.only))
     with open(os.path.join(args.corpus, "corpus.json")) as f:
         corpus = json.load(f)
     setup = Setup(args, corpus)
@@ -664,7 +723,7 @@ def main():
     def log(text):
         print(text, file=sys.stderr, flush=True)
 
-    s, hits = run_rounds(setup, args.rounds, args.idle, log)
+    s, hits = run_rounds(setup, args.rounds, args.idle, log, only)
     info = machine()
     info["rounds"] = args.rounds
     rows = build_table(s, hits, setup, args.idle)

@@ -3,51 +3,20 @@
 
 #include <optional>
 
+#include "door/area_list.h"
 #include "door/input_line.h"
 #include "door/item_scan.h"
 #include "door/log.h"
-#include "door/operator_file.h"
 #include "door/pause.h"
 #include "door/result_list.h"
 #include "door/search_words.h"
-#include "door/strip_ansi.h"
 #include "platform/host_error.h"
 #include "shared/bytes.h"
 
 namespace nelk {
 namespace {
 
-// How much of the area list is sent between two looks for a stop key.
-constexpr size_t kStopKeyEvery = 2048;
-
 bool ScreenInAnsi(const Call& call) { return call.screenMode == "ANS"; }
-
-std::string AreaFileName(const Call& call) { return "AREAS_" + call.state.setLetter + ".TXT"; }
-
-// Shows the area file until its end or a stop key; no pauses, it scrolls.
-void ShowAreaList(Call& call) {
-  SendText(call.io, "\f");
-  try {
-    OperatorFile file(call.drives, AreaFileName(call));
-    std::string line;
-    size_t sentSinceCheck = kStopKeyEvery;
-    while (file.lines().ReadLine(line)) {
-      if (call.state.displayMode == "ASC") StripAnsi(line);
-      line += kLineEnd;
-      SendText(call.io, line);
-      // The stop key is looked for every few KiB, not after every line: the
-      // output queued for the caller is further ahead than that anyway.
-      sentSinceCheck += line.size();
-      if (sentSinceCheck >= kStopKeyEvery) {
-        sentSinceCheck = 0;
-        if (CheckAbortKey(call)) break;
-      }
-    }
-  } catch (const HostError& error) {
-    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
-  }
-  SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
-}
 
 void Notice(Call& call, int promptLine, bool coloured) {
   SendText(call.io, call.state.promptStart + (coloured ? call.colours[1] : "") +

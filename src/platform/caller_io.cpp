@@ -15,6 +15,19 @@ constexpr char kBell = 7;
 // driver also put the cursor home on it; a Linux terminal does not, so the
 // cursor goes home first and the screen is then erased.
 constexpr std::string_view kLocalClearScreen = "\x1b[H\x1b[2J";
+// The byte the door never sends nor shows.
+constexpr char kNeverSent = '\xff';
+
+std::string WithoutNeverSent(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (size_t from = 0; from < text.size();) {
+    const size_t never = text.find(kNeverSent, from);
+    bytes.append(text, from, never == std::string_view::npos ? never : never - from);
+    from = never == std::string_view::npos ? text.size() : never + 1;
+  }
+  return bytes;
+}
 
 // The text as the local screen shows it: a form feed becomes ESC "[2J".
 void ShowLocally(CallerIo& io, std::string_view text) {
@@ -43,16 +56,15 @@ int NextKey(CallerIo& io) {
 }  // namespace
 
 void SendText(CallerIo& io, std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (size_t from = 0; from < text.size();) {
-    const size_t never = text.find('\xff', from);  // 255 is never sent
-    bytes.append(text, from, never == std::string_view::npos ? never : never - from);
-    from = never == std::string_view::npos ? text.size() : never + 1;
+  // 255 is never sent; a text without it (nearly every one) goes out as it is.
+  std::string without255;
+  if (text.find(kNeverSent) != std::string_view::npos) {
+    without255 = WithoutNeverSent(text);
+    text = without255;
   }
-  size_t shown = bytes.size();
-  if (io.port != kLocalPort) shown = io.line ? io.line->Send(bytes) : 0;
-  ShowLocally(io, std::string_view(bytes).substr(0, shown));
+  size_t shown = text.size();
+  if (io.port != kLocalPort) shown = io.line ? io.line->Send(text) : 0;
+  ShowLocally(io, text.substr(0, shown));
   Done(io);
 }
 
@@ -136,8 +148,11 @@ void FlushOutput(CallerIo& io) {
 
 void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
   FlushOutput(io);
-  const int lineFd =
-      sources == WaitOn::LineAndConsole && io.line != nullptr ? io.line->PollFd() : -1;
+  const bool onLine = sources == WaitOn::LineAndConsole && io.line != nullptr;
+  // A byte the line has taken in already (while looking for a break, say)
+  // would not wake poll(): it has arrived, there is nothing to wait for.
+  if (onLine && io.line->ByteWaiting()) return;
+  const int lineFd = onLine ? io.line->PollFd() : -1;
   const std::array<int, 3> fds = {lineFd, io.console->PollFd(), SignalWakeFd()};
   io.clock->Wait(fds, timeoutSeconds);
 }

@@ -69,7 +69,9 @@ void FlushOutput(CallerIo& io);
 enum class WaitOn { LineAndConsole, ConsoleOnly };
 
 /// Flushes the output, then blocks until input arrives (on the sources named),
-/// a signal arrives, or timeoutSeconds pass (negative: no timeout).
+/// a signal arrives, or timeoutSeconds pass (negative: no timeout). A byte
+/// the line has already received and not given out counts as arrived: the
+/// wait then ends at once.
 void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds);
 
 }  // namespace nelk

@@ -22,7 +22,7 @@ constexpr char kXon = 17;     // ^Q
 constexpr char kXoff = 19;    // ^S
 constexpr size_t kInputLimit = 64 * 1024;  // received and unread; beyond it input stays in the kernel
 constexpr size_t kReadChunk = 4096;
-constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 256 * 1024;
 constexpr double kWaitSliceSeconds = 1.0;
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
@@ -45,6 +45,7 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
       writeFd_(writeFd),
       kind_(ClassifyDescriptor(readFd)),
       writeToSocket_(IsSocket(writeFd)),
+      sendFlushThreshold_(writeToSocket_ ? kSocketSendFlushThreshold : kSendFlushThreshold),
       timeouts_(timeouts),
       raw_(readFd),
       readNonBlocking_(readFd),
@@ -57,13 +58,13 @@ DescriptorLine::~DescriptorLine() {
 size_t DescriptorLine::Send(std::string_view bytes) {
   if (!Usable()) return 0;
   if (kind_ == LineKind::kTelnet) {
-    AppendTelnetData(output_, bytes);
+    AppendTelnetData(output_.Tail(), bytes);
   } else {
-    output_.append(bytes);
+    output_.Tail().append(bytes);
   }
   if (held_ && output_.size() > kHeldOutputLimit) {
     Drain({timeouts_.stallSeconds, kForever, true});
-  } else if (output_.size() > kSendFlushThreshold) {
+  } else if (output_.size() > sendFlushThreshold_) {
     Drain({timeouts_.stallSeconds, kForever, false});
   }
   return Usable() ? bytes.size() : 0;
@@ -71,14 +72,17 @@ size_t DescriptorLine::Send(std::string_view bytes) {
 
 bool DescriptorLine::Flush() {
   if (!Usable()) return false;
+  lastEmptyLook_ = -kForever;  // a wait for input may follow: the next look asks the kernel
   return Drain({timeouts_.stallSeconds, kForever, false});
 }
 
 bool DescriptorLine::ByteWaiting() {
   if (!Usable()) return false;
-  Pump();
+  if (inputRead_ < input_.size() || !LookedLately()) Pump();
   return inputRead_ < input_.size();
 }
+
+bool DescriptorLine::LookedLately() const { return Now() - lastEmptyLook_ < kInputLookSeconds; }
 
 int DescriptorLine::Receive() {
   if (!ByteWaiting()) return -1;
@@ -113,7 +117,7 @@ void DescriptorLine::PurgeInput() {
 }
 
 void DescriptorLine::PurgeOutput() {
-  output_.clear();
+  output_.Clear();
   if (isatty(writeFd_)) tcflush(writeFd_, TCOFLUSH);
 }
 
@@ -124,7 +128,7 @@ int DescriptorLine::InitDriver() {
 
 void DescriptorLine::DeinitDriver() {
   if (Usable()) Drain({timeouts_.closeSeconds, timeouts_.closeSeconds, true});
-  output_.clear();
+  output_.Clear();
   closed_ = true;
 }
 
@@ -147,7 +151,7 @@ void DescriptorLine::SetFlowControl(bool on) {
 int DescriptorLine::PollFd() const { return Usable() ? readFd_ : -1; }
 
 void DescriptorLine::Pump() {
-  std::array<char, kReadChunk> buffer{};
+  std::array<char, kReadChunk> buffer;  // filled by read() only as far as it says
   while (!lost_ && input_.size() - inputRead_ < kInputLimit) {
     const ssize_t n = read(readFd_, buffer.data(), buffer.size());
     if (n > 0) {
@@ -156,7 +160,10 @@ void DescriptorLine::Pump() {
     }
     // End of input is a hang-up on every kind of line: a pipe or socket
     // closed, a terminal whose other end went away.
-    if (n < 0 && TryAgain(errno)) return;
+    if (n < 0 && TryAgain(errno)) {
+      lastEmptyLook_ = Now();
+      return;
+    }
     MarkLost();
   }
 }
@@ -188,10 +195,10 @@ bool DescriptorLine::Drain(const DrainBounds& bounds) {
         MarkLost();
         break;
       }
-      if (outcome == WriteOutcome::kWrote) {
-        lastProgress = Now();
-        continue;
-      }
+      if (outcome != WriteOutcome::kNoRoom) lastProgress = Now();
+      // After a partial write the descriptor is full: the next write would
+      // only fail, so the wait for room comes straight away.
+      if (outcome == WriteOutcome::kWroteAll) continue;
     }
     const double now = Now();
     const double left = std::min(bounds.stallSeconds - (now - lastProgress),
@@ -207,13 +214,15 @@ bool DescriptorLine::Drain(const DrainBounds& bounds) {
 
 DescriptorLine::WriteOutcome DescriptorLine::WriteSome() {
   const size_t size = std::min(output_.size(), kWriteChunk);
-  const ssize_t n = writeToSocket_ ? send(writeFd_, output_.data(), size, MSG_NOSIGNAL)
-                                   : write(writeFd_, output_.data(), size);
+  const char* const head = output_.Pending().data();
+  const ssize_t n = writeToSocket_ ? send(writeFd_, head, size, MSG_NOSIGNAL)
+                                   : write(writeFd_, head, size);
   if (n > 0) {
-    output_.erase(0, static_cast<size_t>(n));
-    return WriteOutcome::kWrote;
+    output_.Consume(static_cast<size_t>(n));
+    return static_cast<size_t>(n) == size ? WriteOutcome::kWroteAll : WriteOutcome::kWrotePart;
   }
-  // EPIPE, ECONNRESET, EIO and the rest: the caller is gone.
+  // EAGAIN (and EINTR): no room now. EPIPE, ECONNRESET, EIO and the rest:
+  // the caller is gone.
   return n < 0 && TryAgain(errno) ? WriteOutcome::kNoRoom : WriteOutcome::kFailed;
 }
 
@@ -224,7 +233,14 @@ void DescriptorLine::WaitForRoomOrInput(double seconds, bool wantRoom) {
   std::array<pollfd, 2> fds{};
   nfds_t count = 0;
   if (wantRoom) fds[count++] = {writeFd_, POLLOUT, 0};
-  if (wantInput) fds[count++] = {readFd_, POLLIN, 0};
+  if (wantInput) {
+    // One descriptor both ways is one entry: a terminal is then asked once.
+    if (count == 1 && readFd_ == writeFd_) {
+      fds[0].events |= POLLIN;
+    } else {
+      fds[count++] = {readFd_, POLLIN, 0};
+    }
+  }
   const int ms = static_cast<int>(seconds * 1000.0) + 1;
   if (count == 0) {
     poll(nullptr, 0, ms);
@@ -232,13 +248,13 @@ void DescriptorLine::WaitForRoomOrInput(double seconds, bool wantRoom) {
   }
   if (poll(fds.data(), count, ms) <= 0) return;
   const pollfd& in = fds[count - 1];
-  if (wantInput && in.revents != 0) Pump();
+  if (wantInput && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) Pump();
 }
 
 void DescriptorLine::MarkLost() {
   lost_ = true;
   held_ = false;
-  output_.clear();
+  output_.Clear();
 }
 
 }  // namespace nelk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "platform/line.h"
 #include "platform/line_kind.h"
 #include "platform/non_blocking.h"
+#include "platform/output_queue.h"
 #include "platform/telnet_filter.h"
 #include "platform/terminal_mode.h"
 
@@ -19,8 +21,18 @@ namespace nelk {
 inline constexpr double kStallLimitSeconds = 60.0;
 /// The bound on the last flush when the line is given up or destroyed.
 inline constexpr double kCloseFlushSeconds = 3.0;
-/// Send writes the queue out itself once it holds more than this.
+/// Send writes the queue out itself once it holds more than this. On a slow
+/// serial line this is about how far the output runs on after a stop key.
 inline constexpr size_t kSendFlushThreshold = 16 * 1024;
+/// The same on a socket, whose kernel buffer holds far more than this anyway:
+/// fewer and larger writes.
+inline constexpr size_t kSocketSendFlushThreshold = 64 * 1024;
+/// A look at the descriptor that found no input stands this long for
+/// ByteWaiting and Receive, or until the next Flush (every wait for input
+/// comes after one): a door looking for a stop key after every few KiB of
+/// output then asks the kernel a few times a millisecond instead of thousands
+/// of times, and sees a key at most this much later.
+inline constexpr double kInputLookSeconds = 0.25e-3;
 /// Output held by ^S may grow to this before Send waits for ^Q.
 inline constexpr size_t kHeldOutputLimit = 1024 * 1024;
 
@@ -63,9 +75,16 @@ class DescriptorLine final : public Line {
     double totalSeconds;   // the whole drain gives up after this: lost
     bool waitWhileHeld;    // wait for ^Q instead of returning while held
   };
-  enum class WriteOutcome { kWrote, kNoRoom, kFailed };
+  enum class WriteOutcome {
+    kWroteAll,   // the descriptor took everything offered
+    kWrotePart,  // it took some and is full now
+    kNoRoom,     // it took nothing: full
+    kFailed,
+  };
 
   bool Usable() const { return !lost_ && !closed_; }
+  /// True when a look at the descriptor found no input a moment ago.
+  bool LookedLately() const;
   bool Terminal() const { return kind_ == LineKind::kSerialPort || kind_ == LineKind::kTerminal; }
   /// Reads, without waiting, whatever is available into the input queue.
   void Pump();
@@ -83,6 +102,7 @@ class DescriptorLine final : public Line {
   const int writeFd_;
   const LineKind kind_;
   const bool writeToSocket_;
+  const size_t sendFlushThreshold_;
   const LineTimeouts timeouts_;
   RawTerminal raw_;
   NonBlocking readNonBlocking_;
@@ -91,12 +111,13 @@ class DescriptorLine final : public Line {
   EnterFilter enter_;
   std::string input_;
   size_t inputRead_ = 0;  // bytes of input_ already taken by Receive
-  std::string output_;
+  OutputQueue output_;
   bool lost_ = false;
   bool closed_ = false;       // DeinitDriver was called
   bool lineFlow_ = false;     // XON/XOFF done here (not by a terminal driver)
   bool held_ = false;         // ^S received, output waits for ^Q
   bool breakSeen_ = false;
+  double lastEmptyLook_ = -std::numeric_limits<double>::infinity();  // monotonic seconds
 };
 
 }  // namespace nelk

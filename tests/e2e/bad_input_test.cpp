@@ -1,4 +1,5 @@
 // Bad operator files and items for the real door and builder: each gets its rule's behaviour.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -223,17 +224,21 @@ std::string RandomBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
-// Reads until the text has come on the caller's side, looking only at the
-// bytes that arrived since the last look: ReadUntil would search all of a
-// long output again after every read. The ReadUntil place does not move.
-::testing::AssertionResult AwaitAfterBulk(DoorProcess& door, std::string_view text,
+// Reads until the text has come on the caller's side after the last
+// occurrence of start (which may have come in long ago: a fast door sends
+// all of a long output at once), looking only at the bytes that arrived since
+// the last look: ReadUntil would search all of a long output again after
+// every read. The ReadUntil place does not move.
+::testing::AssertionResult AwaitAfterBulk(DoorProcess& door, std::string_view start,
+                                          std::string_view text,
                                           std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  size_t from = door.CallerBytes().size();
+  const size_t started = door.CallerBytes().rfind(start);
+  size_t from = started == std::string::npos ? 0 : started;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string& bytes = door.CallerBytes();
     if (bytes.find(text, from) != std::string::npos) return ::testing::AssertionSuccess();
-    from = bytes.size() > text.size() ? bytes.size() - text.size() : 0;
+    from = std::max(from, bytes.size() > text.size() ? bytes.size() - text.size() : 0);
     door.Drain(20ms);
   }
   return ::testing::AssertionFailure() << "\"" << Printable(text) << "\" did not come in time\n"
@@ -316,7 +321,8 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
     std::remove(dir.PathOf("NELK.LOG").c_str());
     DoorProcess door(
         BoardDoor(dir, line, {ascii ? "-P3" : "-P0", "-NANNA", ascii ? "-ASC" : "-ANS"}));
-    const Script viewLong = {{"List? ", "3\r"}, {"File: LONG.TXT     (in The test items)", ""}};
+    const std::string longHeader = "File: LONG.TXT     (in The test items)";
+    const Script viewLong = {{"List? ", "3\r"}, {longHeader, ""}};
     ASSERT_TRUE(Converse(door, Side::kCaller,
                          Join({{{"ITEMS: 6\n\r", ""}},
                                kLogo,
@@ -325,7 +331,7 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
                                view("2", "EOF.TXT", "before the mark\n\r\n\r", "End? "),
                                ascii ? viewLong : Script{}})));
     if (ascii) {
-      ASSERT_TRUE(AwaitAfterBulk(door, "word NEEDLE\n\r", 60s));
+      ASSERT_TRUE(AwaitAfterBulk(door, longHeader, "word NEEDLE\n\r", 60s));
     }
     EXPECT_TRUE(Converse(door, Side::kCaller,
                          Join({ascii ? Script{{"End? ", "Q\r"}} : Script{},

@@ -11,11 +11,25 @@ namespace {
 using testing::FakeCall;
 
 TEST(SendText, DropsByte255AndShowsAFormFeedLocallyAsEraseDisplay) {
-  FakeCall fake;
-  fake.Connect(1);
-  SendText(fake.call.io, "A\xff" "B\fC");
-  EXPECT_EQ("AB\fC", fake.line->sent());
-  EXPECT_EQ("AB\x1b[H\x1b[2JC", fake.console->screen());
+  struct Case {
+    const char* text;
+    const char* sent;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"A\xff" "B\fC", "AB\fC", "AB\x1b[H\x1b[2JC"},
+      {"\xff" "A\xff\xff" "B\xff", "AB", "AB"},
+      {"\xff", "", ""},
+      {"no 255\f", "no 255\f", "no 255\x1b[H\x1b[2J"},
+      {"\fA\f", "\fA\f", "\x1b[H\x1b[2JA\x1b[H\x1b[2J"},
+  };
+  for (const Case& c : kCases) {
+    FakeCall fake;
+    fake.Connect(1);
+    SendText(fake.call.io, c.text);
+    EXPECT_EQ(c.sent, fake.line->sent()) << c.text;
+    EXPECT_EQ(c.shown, fake.console->screen()) << c.text;
+  }
 }
 
 TEST(SendText, LocalModeShowsOnTheLocalScreenOnly) {
@@ -67,6 +81,27 @@ TEST(CheckBreak, ReportsCtrlCOnceAndPurgesQueuedOutput) {
   EXPECT_EQ(3, ReadKey(fake.call.io));
   EXPECT_EQ(1, CheckBreak(fake.call.io));
   EXPECT_EQ(0, CheckBreak(fake.call.io));
+}
+
+TEST(WaitForInput, DoesNotWaitForAByteTheLineHasAlreadyReceived) {
+  struct Case {
+    const char* name;
+    WaitOn sources;
+    int waits;
+  };
+  const Case kCases[] = {
+      {"line and console: the byte is there", WaitOn::LineAndConsole, 0},
+      {"console only: a line byte does not end the wait", WaitOn::ConsoleOnly, 1},
+  };
+  for (const Case& c : kCases) {
+    FakeCall fake;
+    fake.Connect(1);
+    fake.line->Type("x");
+    EXPECT_EQ(0, CheckBreak(fake.call.io)) << c.name;  // the byte is taken in, not read
+    WaitForInput(fake.call.io, c.sources, 5.0);
+    EXPECT_EQ(c.waits, fake.clock.waits()) << c.name;
+    EXPECT_EQ('x', ReadKey(fake.call.io)) << c.name;
+  }
 }
 
 TEST(CallerIo, EveryOperationGivesTheDoorItsChance) {

@@ -229,6 +229,21 @@ TEST(FdLine, PurgeInputDropsUnreadBytesAndThePendingBreak) {
   EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "z");
 }
 
+TEST(FdLine, AfterAFlushTheNextLookSeesAByteThatCameAfterAnEmptyLook) {
+  // The door flushes before every wait for a key; the key that ends the wait
+  // must then be read at once, not after the look interval.
+  for (const Transport& t : kTransports) {
+    DescriptorPair pair = t.make();
+    const auto line = OpenLine(pair.line.get());
+    EXPECT_EQ(line->Receive(), -1) << t.name;
+    WriteAll(pair.caller.get(), "k");
+    pollfd ready{pair.line.get(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1) << t.name;
+    EXPECT_TRUE(line->Flush()) << t.name;
+    EXPECT_EQ(line->Receive(), 'k') << t.name;
+  }
+}
+
 TEST(FdLine, OutputWaitsForFlushAndPurgeOutputDropsIt) {
   DescriptorPair pair = fdtest::UnixSocketPair();
   const auto line = OpenLine(pair.line.get());
@@ -240,32 +255,57 @@ TEST(FdLine, OutputWaitsForFlushAndPurgeOutputDropsIt) {
   line->Send("z");
   EXPECT_TRUE(line->Flush());
   EXPECT_EQ(ReadFor(pair.caller.get(), 1, kTimeout), "z");
-  // A large queue is written out by Send itself.
-  const std::string big(kSendFlushThreshold + 1, 'y');
-  EXPECT_EQ(line->Send(big), big.size());
-  EXPECT_EQ(ReadFor(pair.caller.get(), big.size(), kTimeout), big);
 }
 
+TEST(FdLine, SendWritesTheQueueOutOnceItHoldsMoreThanTheLinesThreshold) {
+  struct Case {
+    const char* name;
+    DescriptorPair (*make)();
+    size_t threshold;
+  };
+  const Case kCases[] = {
+      {"pty", fdtest::PtyPair, kSendFlushThreshold},
+      {"unix socket", fdtest::UnixSocketPair, kSocketSendFlushThreshold},
+      {"tcp", fdtest::TcpPair, kSocketSendFlushThreshold},
+  };
+  for (const Case& c : kCases) {
+    DescriptorPair pair = c.make();
+    const auto line = OpenLine(pair.line.get());
+    const std::string full(c.threshold, 'q');
+    EXPECT_EQ(line->Send(full), full.size()) << c.name;
+    EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.1)) << c.name;
+    std::string got;
+    std::thread reader([&] { got = ReadFor(pair.caller.get(), full.size() + 1, kTimeout); });
+    EXPECT_EQ(line->Send("r"), 1u) << c.name;
+    reader.join();
+    EXPECT_TRUE(got == full + "r") << c.name << ": " << got.size() << " bytes";
+  }
+}
+
+// Over a pseudo-terminal the writes are partial: the queue goes out in pieces.
 TEST(FdLine, ManySmallSendsArriveCompleteAndInOrder) {
-  DescriptorPair pair = fdtest::UnixSocketPair();
   std::vector<std::string> pieces;
   std::string expected;
   for (int i = 0; i < 30000; ++i) {
     pieces.push_back("line " + std::to_string(i) + "\r\n");
     expected += pieces.back();
   }
-  std::string got;
-  std::thread reader([&] { got = ReadFor(pair.caller.get(), expected.size(), kTimeout * 2); });
-  {
-    const auto line = OpenLine(pair.line.get());
-    size_t taken = 0;
-    for (const std::string& piece : pieces) taken += line->Send(piece);
-    EXPECT_EQ(taken, expected.size());
-    EXPECT_TRUE(line->Flush());
+  for (const Transport& t : kTransports) {
+    if (t.make == fdtest::InputPipe) continue;  // the line cannot write to a read end
+    DescriptorPair pair = t.make();
+    std::string got;
+    std::thread reader([&] { got = ReadFor(pair.caller.get(), expected.size(), kTimeout * 2); });
+    {
+      const auto line = OpenLine(pair.line.get());
+      size_t taken = 0;
+      for (const std::string& piece : pieces) taken += line->Send(piece);
+      EXPECT_EQ(taken, expected.size()) << t.name;
+      EXPECT_TRUE(line->Flush()) << t.name;
+    }
+    reader.join();
+    EXPECT_EQ(got.size(), expected.size()) << t.name;
+    EXPECT_TRUE(got == expected) << t.name;
   }
-  reader.join();
-  EXPECT_EQ(got.size(), expected.size());
-  EXPECT_TRUE(got == expected);
 }
 
 TEST(FdLine, XoffHoldsOutputUntilXonWhenFlowControlIsOn) {
@@ -374,7 +414,7 @@ TEST(DescriptorLine, ACallerWhoStopsReadingIsLostAfterTheStallLimit) {
   DescriptorPair pair = fdtest::UnixSocketPair();
   FillSendBuffer(pair.line.get());
   DescriptorLine line(pair.line.get(), pair.line.get(), kShortTimeouts);
-  EXPECT_EQ(line.Send(std::string(kSendFlushThreshold + 1, 'x')), 0u);
+  EXPECT_EQ(line.Send(std::string(kSocketSendFlushThreshold + 1, 'x')), 0u);
   EXPECT_FALSE(line.Carrier());
   EXPECT_EQ(line.PollFd(), -1);
 }

@@ -1,0 +1,204 @@
+// The area list: the area file shown to the caller before the keyword search, with its stop keys.
+#include "door/area_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "door/input_line.h"
+#include "door/log.h"
+#include "door/strip_ansi.h"
+#include "platform/host_error.h"
+#include "platform/host_file.h"
+#include "shared/bytes.h"
+#include "shared/line_reader.h"
+
+namespace nelk {
+namespace {
+
+// How much of the area list is sent between two looks for a stop key. The
+// output queued for the caller is further ahead than that anyway.
+constexpr size_t kStopKeyEvery = 2048;
+// How much of the file is read at once. A line longer than this is not
+// carried from one block to the next: it is read line by line.
+constexpr size_t kBlockSize = 64 * 1024;
+
+// The bytes a plain line holds nowhere but in its line end (CR, LF), or not at all.
+constexpr std::string_view kNotInPlainLine("\r\n\0\x1a\xff", 5);
+
+bool HoldsByteOf(std::string_view bytes, std::string_view set) {
+  return std::any_of(set.begin(), set.end(),
+                     [bytes](char c) { return bytes.find(c) != std::string_view::npos; });
+}
+
+// What is left after the plain lines of a block may be the start of the next
+// plain line: it holds none of the bytes such a line may not hold, save a CR
+// as its last byte, whose LF is not read yet.
+bool MayStartPlainLine(std::string_view rest) {
+  if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  return !HoldsByteOf(rest, kNotInPlainLine);
+}
+
+// Sends the list's lines and looks for a stop key after each one that
+// completes kStopKeyEvery bytes since the previous look (and after the first).
+class ListOutput {
+ public:
+  explicit ListOutput(Call& call) : call_(call) {}
+
+  /// Sends one line as the file gave it; false when a stop key ends the list.
+  bool SendLine(std::string& line) {
+    if (call_.state.displayMode == "ASC") StripAnsi(line);
+    line += kLineEnd;
+    SendText(call_.io, line);
+    sentSinceCheck_ += line.size();
+    return sentSinceCheck_ < kStopKeyEvery || !StopKeyWaits();
+  }
+
+  /// Sends whole lines already ended by LF CR, as few texts as the stop-key
+  /// looks allow: each text ends with the line at which a look is due. False
+  /// when a stop key ends the list.
+  bool SendLines(std::string_view lines) {
+    while (!lines.empty()) {
+      // The look is due after the first line that ends kStopKeyEvery - sent
+      // bytes or more from here; its line end LF CR starts 2 bytes earlier.
+      const size_t due = kStopKeyEvery - sentSinceCheck_;
+      const size_t lineFeed = lines.find('\n', due < 2 ? 0 : due - 2);
+      if (lineFeed == std::string_view::npos) {
+        SendText(call_.io, lines);
+        sentSinceCheck_ += lines.size();
+        return true;
+      }
+      SendText(call_.io, lines.substr(0, lineFeed + 2));
+      if (StopKeyWaits()) return false;
+      lines.remove_prefix(lineFeed + 2);
+    }
+    return true;
+  }
+
+ private:
+  bool StopKeyWaits() {
+    sentSinceCheck_ = 0;
+    return CheckAbortKey(call_);
+  }
+
+  Call& call_;
+  size_t sentSinceCheck_ = kStopKeyEvery;  // the first look comes after the first line
+};
+
+// Turns every CR LF of plain lines into LF CR, in place: in them every CR
+// comes before an LF and every LF after a CR, so swapping the two bytes
+// wherever they stand does it, in one pass the compiler makes vector code of.
+void TurnLineEnds(char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = bytes[i];
+    bytes[i] = c == '\r' ? '\n' : (c == '\n' ? '\r' : c);
+  }
+}
+
+// True when every CR of the bytes comes right before an LF and every LF right
+// after a CR. One pass without branches, again made vector code.
+bool OnlyCrLfPairs(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  unsigned unpaired = (p[0] == '\n' ? 1u : 0u) | (p[n - 1] == '\r' ? 1u : 0u);
+  unsigned char mismatch = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    mismatch |= static_cast<unsigned char>((p[i] == '\r') != (p[i + 1] == '\n'));
+  }
+  return (unpaired | mismatch) == 0;
+}
+
+// Shows lines from the reader's position; false once the list has ended (the
+// file or a stop key), true when the reader has passed offset `until`.
+bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until) {
+  std::string line;
+  while (lines.Offset() < until) {
+    if (!lines.ReadLine(line) || !out.SendLine(line)) return false;
+  }
+  return true;
+}
+
+// Shows the file in blocks of plain lines. Where a block is not plain lines,
+// the line reader takes over up to the end of that block, so that every line
+// is cut and cleaned exactly as the operator's text files are read; the
+// blocks go on from the line after it.
+void ShowInBlocks(HostFile& file, ListOutput& out) {
+  SourceOf<HostFile> source(file);
+  LineReader lines(source);
+  std::string buffer;         // the start of a line carried over, then a block
+  uint64_t bufferStart = 0;   // the file offset of buffer[0]
+  for (;;) {
+    const size_t carried = buffer.size();
+    buffer.resize(carried + kBlockSize);
+    const size_t got = file.Read(buffer.data() + carried, kBlockSize);
+    buffer.resize(carried + got);
+    const size_t plain = PlainLinesLength(buffer);
+    TurnLineEnds(buffer.data(), plain);
+    if (!out.SendLines(std::string_view(buffer).substr(0, plain))) return;
+    const std::string_view rest = std::string_view(buffer).substr(plain);
+    const bool atEnd = got == 0;
+    if (atEnd && !HoldsByteOf(rest, kNotInPlainLine)) {
+      // A last line without CR is still a line.
+      std::string last(rest);
+      if (!last.empty()) out.SendLine(last);
+      return;
+    }
+    if (!atEnd && rest.size() < kBlockSize && MayStartPlainLine(rest)) {
+      buffer.erase(0, plain);
+      bufferStart += plain;
+      continue;
+    }
+    lines.Seek(bufferStart + plain);
+    if (!ShowLinesUntil(lines, out, bufferStart + buffer.size())) return;
+    bufferStart = lines.Offset();
+    file.Seek(bufferStart);
+    buffer.clear();
+  }
+}
+
+}  // namespace
+
+std::string AreaFileName(const Call& call) { return "AREAS_" + call.state.setLetter + ".TXT"; }
+
+void ShowAreaList(Call& call) {
+  SendText(call.io, "\f");
+  try {
+    HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
+    ListOutput out(call);
+    if (call.state.displayMode == "ASC") {
+      // Colours are taken out line by line.
+      SourceOf<HostFile> source(file);
+      LineReader lines(source);
+      ShowLinesUntil(lines, out, std::numeric_limits<uint64_t>::max());
+    } else {
+      ShowInBlocks(file, out);
+    }
+  } catch (const HostError& error) {
+    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
+  }
+  SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
+}
+
+size_t PlainLinesLength(std::string_view bytes) {
+  // Nothing from the first byte a plain line may never hold.
+  size_t limit = bytes.size();
+  for (const char c : std::string_view("\0\x1a\xff", 3)) limit = std::min(limit, bytes.find(c));
+  const std::string_view head = bytes.substr(0, limit);
+  // Usually everything up to the last LF is plain lines.
+  const size_t lastLineFeed = head.rfind('\n');
+  if (lastLineFeed == std::string_view::npos) return 0;
+  if (OnlyCrLfPairs(head.substr(0, lastLineFeed + 1))) return lastLineFeed + 1;
+  // Else the lines end before the first CR or LF that stands alone.
+  size_t end = 0;
+  for (;;) {
+    const size_t cr = head.find('\r', end);
+    if (cr == std::string_view::npos || cr + 1 >= head.size() || head[cr + 1] != '\n' ||
+        head.substr(end, cr - end).find('\n') != std::string_view::npos) {
+      return end;
+    }
+    end = cr + 2;
+  }
+}
+
+}  // namespace nelk

@@ -1,0 +1,273 @@
+// The area list in blocks of plain lines: what line-by-line sending gave, stop keys and all.
+#include "door/area_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/input_line.h"
+#include "door/strip_ansi.h"
+#include "fakes/fake_call.h"
+#include "platform/host_file.h"
+#include "shared/bytes.h"
+#include "shared/line_reader.h"
+
+namespace nelk {
+namespace {
+
+using namespace std::string_literals;
+using testing::FakeCall;
+
+TEST(PlainLinesLength, WholeCrLfLinesUpToTheFirstByteOrLineEndThatIsNotPlain) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t length;
+  };
+  const Case kCases[] = {
+      {"nothing", "", 0},
+      {"a line without its end", "ab", 0},
+      {"one line", "ab\r\n", 4},
+      {"an empty line", "\r\n", 2},
+      {"a line and the start of the next", "ab\r\ncd", 4},
+      {"the next ends in a CR whose LF is not read yet", "ab\r\ncd\r", 4},
+      {"two lines", "ab\r\ncd\r\n", 8},
+      {"an LF first", "\nab\r\n", 0},
+      {"an LF inside the first line", "a\nb\r\n", 0},
+      {"an LF inside a later line", "ab\r\nc\nd\r\ne\r\n", 4},
+      {"an LF right after a line end", "ab\r\n\ncd\r\n", 4},
+      {"an LF before a line end", "ab\r\ncd\n\r\n", 4},
+      {"a CR inside a line", "ab\r\nc\rd\r\n", 4},
+      {"CR CR LF", "ab\r\ncd\r\r\n", 4},
+      {"a NUL", "ab\r\nc\0d\r\n"s, 4},
+      {"a NUL between CR and LF", "ab\r\ncd\r\0\n"s, 4},
+      {"a byte 26", "ab\r\nc\x1a\r\n", 4},
+      {"a byte 255", "ab\r\nc\xff\r\n", 4},
+      {"a byte 255 in the unfinished line", "ab\r\ncd\xff", 4},
+      {"code-page bytes and colours are plain", "\x1b[1;33m\xc9\xcd\xbb\x1b[0m\f\t\r\n", 18},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(PlainLinesLength(c.bytes), c.length) << c.name;
+  }
+}
+
+// What reached the caller, cut where the list looked for a stop key, and what
+// the local screen showed.
+struct ListResult {
+  std::vector<std::string> betweenLooks;
+  int texts = 0;  // Send calls on the line
+  std::string screen;
+  std::vector<std::string> log;
+};
+
+// The caller's line with every look for a key marked in what was sent; the
+// look numbered stopAt (from 1) finds ESC, the stop key.
+class LookLog final : public Line {
+ public:
+  LookLog(std::unique_ptr<Line> line, int stopAt) : line_(std::move(line)), stopAt_(stopAt) {}
+
+  size_t Send(std::string_view bytes) override {
+    const size_t taken = line_->Send(bytes);
+    betweenLooks_.back().append(bytes.substr(0, taken));
+    ++texts_;
+    return taken;
+  }
+  int Receive() override {
+    betweenLooks_.emplace_back();
+    return ++looks_ == stopAt_ ? 27 : line_->Receive();
+  }
+  bool Flush() override { return line_->Flush(); }
+  bool ByteWaiting() override { return line_->ByteWaiting(); }
+  bool Carrier() override { return line_->Carrier(); }
+  bool TakeBreak() override { return line_->TakeBreak(); }
+  void PurgeInput() override { line_->PurgeInput(); }
+  void PurgeOutput() override { line_->PurgeOutput(); }
+  int InitDriver() override { return line_->InitDriver(); }
+  void DeinitDriver() override { line_->DeinitDriver(); }
+  void SetFlowControl(bool on) override { line_->SetFlowControl(on); }
+  int PollFd() const override { return line_->PollFd(); }
+
+  std::vector<std::string> betweenLooks() const { return betweenLooks_; }
+  int texts() const { return texts_; }
+
+ private:
+  std::unique_ptr<Line> line_;
+  const int stopAt_;
+  int looks_ = 0;
+  int texts_ = 0;
+  std::vector<std::string> betweenLooks_{1};
+};
+
+// The area list as it was sent line by line, each line by itself: the model
+// the list in blocks must match byte for byte and look for look.
+void ShowAreaListLineByLine(Call& call) {
+  SendText(call.io, "\f");
+  HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
+  SourceOf<HostFile> source(file);
+  LineReader lines(source);
+  std::string line;
+  size_t sentSinceLook = 2048;
+  while (lines.ReadLine(line)) {
+    if (call.state.displayMode == "ASC") StripAnsi(line);
+    line += kLineEnd;
+    SendText(call.io, line);
+    sentSinceLook += line.size();
+    if (sentSinceLook >= 2048) {
+      sentSinceLook = 0;
+      if (CheckAbortKey(call)) break;
+    }
+  }
+  SendText(call.io, "\n\r\n\r");
+}
+
+ListResult RunList(const std::string& areaFile, const char* displayMode, int stopAt,
+                   void (*show)(Call&)) {
+  FakeCall fake;
+  fake.dir.Write("AREAS_A.TXT", areaFile);
+  fake.call.state.setLetter = "A";
+  fake.call.state.displayMode = displayMode;
+  fake.Connect(1);
+  auto looks = std::make_unique<LookLog>(std::move(fake.call.line), stopAt);
+  LookLog& log = *looks;
+  fake.call.line = std::move(looks);
+  fake.call.io.line = &log;
+  show(fake.call);
+  return {log.betweenLooks(), log.texts(), fake.console->screen(), fake.LogTexts()};
+}
+
+constexpr size_t kBlock = 64 * 1024;
+
+// Numbered CR LF lines of varied lengths, with colours, up to size bytes.
+std::string Lines(size_t size, size_t first = 1) {
+  std::string text;
+  for (size_t n = first; text.size() < size; ++n) {
+    text += "  \x1b[1;33mAREA " + std::to_string(n) + "\x1b[0m " + std::string(n * 7 % 90, 'x') +
+            "\r\n";
+  }
+  return text;
+}
+
+// Plain lines filling exactly size bytes (size >= 2).
+std::string LinesOf(size_t size) {
+  std::string text = Lines(size > 200 ? size - 200 : 0);
+  if (text.size() + 2 < size) text += std::string(size - text.size() - 2, 'f');
+  return text + "\r\n";
+}
+
+// A line of the given length (2 or more), line end included.
+std::string LineOfLength(size_t length) { return std::string(length - 2, 'w') + "\r\n"; }
+
+struct ListCase {
+  const char* name;
+  std::string areaFile;
+};
+
+std::vector<ListCase> ListCases() {
+  return {
+      {"empty", ""},
+      {"plain lines over several blocks", Lines(200 * 1024)},
+      {"a last line without CR", Lines(70 * 1024) + "the last one"},
+      {"a last line with a CR and no LF", Lines(5000) + "the last one\r"},
+      {"a last line end and NULs", Lines(5000) + "\0\0"s},
+      {"empty lines", "\r\n\r\n\r\n"},
+      {"CR and LF either side of the block boundary",
+       LinesOf(kBlock - 6) + "cu\x1b[m\r\n" + Lines(3000)},
+      {"a line end ending the first block", LinesOf(kBlock) + Lines(3000)},
+      {"a CR at the block boundary without LF",
+       LinesOf(kBlock - 6) + "cu\x1b[m\ry\r\n" + Lines(3000)},
+      {"a NUL in a line", Lines(9000) + "a\0b\r\n"s + Lines(9000)},
+      {"a NUL between CR and LF", Lines(9000) + "ab\r\0\n"s + Lines(9000)},
+      {"a byte 255 in a line", Lines(9000) + "a\xff" "b\r\n" + Lines(9000)},
+      {"a byte 26 ends the file", Lines(9000) + "cut\x1a" "after\r\n" + Lines(9000)},
+      {"a lone LF", Lines(9000) + "one\ntwo\r\n" + Lines(9000)},
+      {"LF CR inside a line", Lines(9000) + "one\n\rtwo\r\n" + Lines(9000)},
+      {"a lone CR", Lines(9000) + "one\rtwo\r\n" + Lines(9000)},
+      {"CR CR LF", Lines(9000) + "one\r\r\n" + Lines(9000)},
+      {"not plain early, plain for blocks after", "\nfirst\r\n" + Lines(300 * 1024)},
+      {"not plain in a middle block", Lines(150 * 1024) + "x\ny\r\n" + Lines(150 * 1024, 9000)},
+      {"a line longer than a block", Lines(9000) + std::string(100 * 1024, 'L') + "\r\n" +
+                                         Lines(9000)},
+      // After the first line, looks after 2047 + 3, 2048, 2046 + 2, 1000 + 1047 + 2049...
+      {"lines around the look threshold",
+       LineOfLength(5) + LineOfLength(2047) + LineOfLength(3) + LineOfLength(2048) +
+           LineOfLength(2046) + LineOfLength(2) + LineOfLength(1000) + LineOfLength(1047) +
+           LineOfLength(2049) + LineOfLength(4000) + Lines(5000)},
+      {"form feeds in lines", "\fone\r\ntwo\f\r\n" + Lines(5000)},
+  };
+}
+
+// Where two lists of texts first differ ("" when they do not), without
+// printing megabytes.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] == b[i]) continue;
+    size_t at = 0;
+    while (at < a[i].size() && at < b[i].size() && a[i][at] == b[i][at]) ++at;
+    return "text " + std::to_string(i) + " from byte " + std::to_string(at) + " of " +
+           std::to_string(a[i].size()) + "/" + std::to_string(b[i].size());
+  }
+  if (a.size() != b.size()) {
+    return std::to_string(a.size()) + " texts against " + std::to_string(b.size());
+  }
+  return "";
+}
+
+TEST(ShowAreaList, GivesWhatLineByLineSendingGaveWhereverTheStopKeyComes) {
+  for (const ListCase& c : ListCases()) {
+    for (const char* mode : {"ANS", "ASC"}) {
+      for (const int stopAt : {0, 1, 2, 5, 40}) {
+        const ListResult blocks = RunList(c.areaFile, mode, stopAt, ShowAreaList);
+        const ListResult lines = RunList(c.areaFile, mode, stopAt, ShowAreaListLineByLine);
+        const std::string where = std::string(c.name) + ", " + mode + ", stop at look " +
+                                  std::to_string(stopAt);
+        EXPECT_EQ(FirstDifference(blocks.betweenLooks, lines.betweenLooks), "") << where;
+        EXPECT_TRUE(blocks.screen == lines.screen) << where;
+        EXPECT_EQ(blocks.log, lines.log) << where;
+      }
+    }
+  }
+}
+
+TEST(ShowAreaList, SendsTheLinesWithLfCrAndLooksForTheStopKeyEvery2KiB) {
+  // Guards the model above: the list as the caller sees it.
+  const std::string file = "\x1b[1mAreas\r\n" + LineOfLength(2050) + LineOfLength(10) + "end";
+  const ListResult shown = RunList(file, "ANS", 0, ShowAreaList);
+  const std::string wide = std::string(2048, 'w') + "\n\r";
+  const std::vector<std::string> expected = {"\f\x1b[1mAreas\n\r", wide,
+                                             std::string(8, 'w') + "\n\rend\n\r\n\r\n\r"};
+  EXPECT_EQ(shown.betweenLooks, expected);
+  const ListResult ascii = RunList(file, "ASC", 1, ShowAreaList);
+  EXPECT_EQ(ascii.betweenLooks, (std::vector<std::string>{"\fAreas\n\r", "\n\r\n\r"}));
+}
+
+TEST(ShowAreaList, PlainLinesGoOutAsOneTextPerLookForTheStopKey) {
+  const ListCase kCases[] = {
+      {"plain lines", Lines(300 * 1024)},
+      {"a line end split by the block boundary",
+       LinesOf(kBlock - 6) + "cu\x1b[m\r\n" + Lines(300 * 1024)},
+  };
+  for (const ListCase& c : kCases) {
+    const ListResult shown = RunList(c.areaFile, "ANS", 0, ShowAreaList);
+    const auto looks = static_cast<int>(shown.betweenLooks.size()) - 1;
+    EXPECT_GT(looks, 100) << c.name;
+    // One text per look, one more where a block ends, the form feed and the end.
+    EXPECT_LE(shown.texts, looks + static_cast<int>(c.areaFile.size() / kBlock) + 3) << c.name;
+    // Line by line, as in ASCII mode, it is one text a line.
+    EXPECT_GT(RunList(c.areaFile, "ASC", 0, ShowAreaList).texts, 10 * looks) << c.name;
+  }
+}
+
+TEST(ShowAreaList, AMissingFileIsLoggedAndEndsTheList) {
+  FakeCall fake;
+  fake.call.state.setLetter = "B";
+  fake.Connect(1);
+  ShowAreaList(fake.call);
+  EXPECT_EQ(fake.line->sent(), "\f\n\r\n\r");
+  EXPECT_EQ(fake.LogTexts(), std::vector<std::string>{"ERROR:  CODE= 53"});
+}
+
+}  // namespace
+}  // namespace nelk
