@@ -335,6 +335,9 @@ def cat_over(line, paths, cwd):
                    (os.POSIX_SPAWN_CLOSE, master)]
         channel = Channel(master)
         keep = None
+        # The harness holds the slave open too: once cat's end closes, a
+        # master with no slave left may report EIO before every byte is read.
+        slave = os.open(name, os.O_RDWR | os.O_NOCTTY)
     else:
         client, server = tcp_pair()
         actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
@@ -351,6 +354,7 @@ def cat_over(line, paths, cwd):
         reap(pid)
     finally:
         if keep is None:
+            os.close(slave)
             os.close(master)
         else:
             keep.close()
