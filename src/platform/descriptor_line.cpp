@@ -45,7 +45,8 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
       writeFd_(writeFd),
       kind_(ClassifyDescriptor(readFd)),
       writeToSocket_(IsSocket(writeFd)),
-      sendFlushThreshold_(writeToSocket_ ? kSocketSendFlushThreshold : kSendFlushThreshold),
+      sendFlushThreshold_(kind_ == LineKind::kSerialPort ? kSerialSendFlushThreshold
+                                                         : kSendFlushThreshold),
       timeouts_(timeouts),
       raw_(readFd),
       readNonBlocking_(readFd),

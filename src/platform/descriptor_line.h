@@ -21,12 +21,12 @@ namespace nelk {
 inline constexpr double kStallLimitSeconds = 60.0;
 /// The bound on the last flush when the line is given up or destroyed.
 inline constexpr double kCloseFlushSeconds = 3.0;
-/// Send writes the queue out itself once it holds more than this. On a slow
-/// serial line this is about how far the output runs on after a stop key.
-inline constexpr size_t kSendFlushThreshold = 16 * 1024;
-/// The same on a socket, whose kernel buffer holds far more than this anyway:
-/// fewer and larger writes.
-inline constexpr size_t kSocketSendFlushThreshold = 64 * 1024;
+/// Send writes the queue out itself once it holds more than this: few and
+/// large writes, which a socket's or a pseudo-terminal's reader takes at once.
+inline constexpr size_t kSendFlushThreshold = 64 * 1024;
+/// The same on a serial line, where at the line's speed this is about how far
+/// the output runs on after a stop key.
+inline constexpr size_t kSerialSendFlushThreshold = 16 * 1024;
 /// A look at the descriptor that found no input stands this long for
 /// ByteWaiting and Receive, or until the next Flush (every wait for input
 /// comes after one): a door looking for a stop key after every few KiB of

@@ -265,8 +265,8 @@ TEST(FdLine, SendWritesTheQueueOutOnceItHoldsMoreThanTheLinesThreshold) {
   };
   const Case kCases[] = {
       {"pty", fdtest::PtyPair, kSendFlushThreshold},
-      {"unix socket", fdtest::UnixSocketPair, kSocketSendFlushThreshold},
-      {"tcp", fdtest::TcpPair, kSocketSendFlushThreshold},
+      {"unix socket", fdtest::UnixSocketPair, kSendFlushThreshold},
+      {"tcp", fdtest::TcpPair, kSendFlushThreshold},
   };
   for (const Case& c : kCases) {
     DescriptorPair pair = c.make();
@@ -414,7 +414,7 @@ TEST(DescriptorLine, ACallerWhoStopsReadingIsLostAfterTheStallLimit) {
   DescriptorPair pair = fdtest::UnixSocketPair();
   FillSendBuffer(pair.line.get());
   DescriptorLine line(pair.line.get(), pair.line.get(), kShortTimeouts);
-  EXPECT_EQ(line.Send(std::string(kSocketSendFlushThreshold + 1, 'x')), 0u);
+  EXPECT_EQ(line.Send(std::string(kSendFlushThreshold + 1, 'x')), 0u);
   EXPECT_FALSE(line.Carrier());
   EXPECT_EQ(line.PollFd(), -1);
 }
