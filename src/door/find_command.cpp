@@ -99,7 +99,8 @@ bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& pat
       WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
       return false;
     }
-    return scanner.Matches(*file);
+    SourceOf<HostFile> source(*file);
+    return scanner.Matches(source);
   } catch (const HostError& error) {
     // An item that cannot be read does not match; the search goes on.
     WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));

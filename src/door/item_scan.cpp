@@ -71,10 +71,9 @@ std::optional<bool> ItemScanner::BlockMatches(std::string_view block, bool fileS
   return false;
 }
 
-bool ItemScanner::LineByLine(HostFile& file) const {
+bool ItemScanner::LineByLine(ByteSource& file) const {
   file.Seek(0);
-  SourceOf<HostFile> source(file);
-  LineReader lines(source);
+  LineReader lines(file);
   std::string line;
   while (lines.ReadLine(line)) {
     // Words hold no blanks, so the line's outer blanks need no trimming.
@@ -84,7 +83,7 @@ bool ItemScanner::LineByLine(HostFile& file) const {
   return false;
 }
 
-bool ItemScanner::Matches(HostFile& file) {
+bool ItemScanner::Matches(ByteSource& file) {
   if (words_.empty()) return LineByLine(file);
   if (capacity_ == 0) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
@@ -131,11 +130,6 @@ bool ItemScanner::Matches(HostFile& file) {
     fileStart = false;
   }
   return false;
-}
-
-bool FileHasLineWithAllWords(HostFile& file, const std::vector<std::string>& words) {
-  ItemScanner scanner(words);
-  return scanner.Matches(file);
 }
 
 }  // namespace nelk

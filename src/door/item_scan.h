@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_file.h"
+#include "shared/line_reader.h"
 
 namespace nelk {
 
@@ -22,22 +22,18 @@ class ItemScanner {
   /// The file is read in large blocks of whole lines, each searched as it
   /// stands; a file holding a NUL byte, or an LF CR pair (which the line
   /// reader keeps inside a line) where it may matter, is read again line by
-  /// line. Throws HostError
-  /// when the file cannot be read.
-  bool Matches(HostFile& file);
+  /// line from its start. Failures of the source (HostError) pass through.
+  bool Matches(ByteSource& file);
 
  private:
   // True or false for a block of whole lines; nothing when an LF CR joins
   // lines there, so that the file must be read line by line.
   std::optional<bool> BlockMatches(std::string_view block, bool fileStart) const;
-  bool LineByLine(HostFile& file) const;
+  bool LineByLine(ByteSource& file) const;
 
   std::vector<std::string> words_;
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;
 };
-
-/// One file tested on its own (a scanner made for this file).
-bool FileHasLineWithAllWords(HostFile& file, const std::vector<std::string>& words);
 
 }  // namespace nelk

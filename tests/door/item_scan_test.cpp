@@ -6,6 +6,7 @@
 #include <random>
 
 #include "door/search_words.h"
+#include "platform/host_file.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
 #include "support/scratch_dir.h"
@@ -30,7 +31,8 @@ class ItemScanTest : public ::testing::Test {
   bool Scan(ItemScanner& scanner, const std::string& bytes) {
     dir_.WriteFile("ITEM.TXT", bytes);
     HostFile file = HostFile::OpenHostPath(dir_.path() + "/ITEM.TXT");
-    return scanner.Matches(file);
+    SourceOf<HostFile> source(file);
+    return scanner.Matches(source);
   }
 
   ScratchDir dir_;
