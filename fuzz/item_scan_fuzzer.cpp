@@ -11,32 +11,14 @@
 #include "door/item_scan.h"
 #include "door/search_words.h"
 #include "fuzz_check.h"
+#include "short_read_source.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
 
 namespace {
 
 using nelk::fuzz::Expect;
-
-// A source that hands out its bytes in short reads, so that the scanner's
-// blocks end anywhere: inside a line, between CR and LF, inside a word.
-class ShortReadSource final : public nelk::ByteSource {
- public:
-  ShortReadSource(const std::string& bytes, size_t most) : bytes_(bytes), most_(most) {}
-  size_t Read(char* buffer, size_t size) override {
-    if (pos_ >= bytes_.size()) return 0;
-    const size_t n = std::min({size, most_, bytes_.size() - pos_});
-    std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
-
- private:
-  const std::string& bytes_;
-  size_t most_;
-  size_t pos_ = 0;
-};
+using nelk::fuzz::ShortReadSource;
 
 // The answer by definition: a line as the text reader gives it holds every word.
 bool LineReaderAnswer(const std::string& bytes, const std::vector<std::string>& words) {

@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "short_read_source.h"
 #include "shared/line_reader.h"
 
 namespace {
 
 using nelk::fuzz::Expect;
-
-// A source that hands out its bytes in short reads, so that lines, CR LF pairs
-// and NUL runs are cut by the ends of the reader's blocks.
-class ShortReadSource final : public nelk::ByteSource {
- public:
-  ShortReadSource(std::string bytes, size_t most) : bytes_(std::move(bytes)), most_(most) {}
-  size_t Read(char* buffer, size_t size) override {
-    if (pos_ >= bytes_.size()) return 0;
-    const size_t n = std::min({size, most_, bytes_.size() - pos_});
-    std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
-
- private:
-  std::string bytes_;
-  size_t most_;
-  size_t pos_ = 0;
-};
+using nelk::fuzz::ShortReadSource;
 
 struct ReadLines {
   std::vector<std::string> lines;
