@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/door_process.h"
+#include "harness/finished_run.h"
 #include "harness/printable_bytes.h"
 #include "harness/test_board.h"
 #include "support/scratch_dir.h"
@@ -245,26 +246,14 @@ std::string RandomBytes(size_t size, uint32_t seed) {
                                        << door.Describe();
 }
 
-struct BuilderRun {
-  std::optional<ExitStatus> status;
-  std::string screen;
-  std::string diagnostics;
-};
-
 // Runs nelkkey in the directory, drives C and D mapped to it.
-BuilderRun RunBuilder(const ScratchDir& dir) {
+FinishedRun RunBuilder(const ScratchDir& dir) {
   DoorOptions options;
   options.line = LineKind::kLocalPipes;
   options.program = kBuilderBinary;
   options.workDir = dir.path();
   options.env = {{"NELK_DRIVE_C", dir.path()}, {"NELK_DRIVE_D", dir.path()}};
-  DoorProcess builder(options);
-  BuilderRun run;
-  run.status = builder.WaitExit(60s);
-  run.screen = builder.LocalScreenBytes();
-  run.diagnostics = builder.DiagnosticBytes();
-  EXPECT_TRUE(NoSanitizerReport(builder));
-  return run;
+  return RunToEnd(options);
 }
 
 // Item files no sysop should have, indexed by the builder and then searched
@@ -285,7 +274,7 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
   dir.WriteFile("items/ONELINE.TXT", tenMiB);
   dir.WriteFile("items/PLAIN.TXT", CrLfLines({"plain", "Plain item", "plain text"}));
 
-  const BuilderRun build = RunBuilder(dir);
+  const FinishedRun build = RunBuilder(dir);
   ASSERT_EQ(build.status, Exited(0)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n")) << Printable(build.screen);
   EXPECT_EQ(dir.ReadFile("NELKKEY.LOG"), "No NELK textfile: D:\\ITEMS\\NULS.TXT\r\n");
@@ -443,7 +432,7 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
   dir.WriteFile("dir50/FIFTY.TXT", CrLfLines({"fifty", "In directory 50", "text 50"}));
   dir.WriteFile("dir9999/LAST.TXT", CrLfLines({"last", "In directory 9999"}));
 
-  const BuilderRun build = RunBuilder(dir);
+  const FinishedRun build = RunBuilder(dir);
   ASSERT_EQ(build.status, Exited(0)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n"));
   EXPECT_EQ(dir.ReadFile("BASE.FIL"),

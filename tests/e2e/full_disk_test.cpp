@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/door_process.h"
+#include "harness/finished_run.h"
 #include "harness/printable_bytes.h"
 #include "harness/test_board.h"
 #include "support/scratch_dir.h"
@@ -36,22 +37,6 @@ std::vector<std::string> NamesIn(const std::string& directory) {
   return names;
 }
 
-struct Finished {
-  std::optional<ExitStatus> status;
-  std::string screen;
-  std::string diagnostics;
-};
-
-Finished RunToEnd(const DoorOptions& options) {
-  DoorProcess run(options);
-  Finished end;
-  end.status = run.WaitExit(60s);
-  end.screen = run.LocalScreenBytes();
-  end.diagnostics = run.DiagnosticBytes();
-  EXPECT_TRUE(NoSanitizerReport(run));
-  return end;
-}
-
 // How to give a shell a mount namespace of its own in which a tmpfs can be
 // mounted: the arguments of unshare (as root; otherwise in a user namespace),
 // or why that cannot be had here.
@@ -76,7 +61,7 @@ const MountNamespace& FindMountNamespace() {
       options.args = prefix;
       options.args.insert(options.args.end(),
                           {kShell, "-c", "mount -t tmpfs -o size=64k nelk \"$0\"", dir.path()});
-      const Finished end = RunToEnd(options);
+      const FinishedRun end = RunToEnd(options);
       if (end.status == Exited(0)) return MountNamespace{prefix, ""};
       why += "unshare " + prefix.front() + " with a tmpfs mount failed: " + end.diagnostics + "; ";
     }
@@ -179,7 +164,7 @@ class FailingRebuild : public ::testing::Test {
     for (int n = 1; n <= 5; ++n) {
       dir_.WriteFile("one/OLD" + std::to_string(n) + ".TXT", CrLfLines({"old", "Old item"}));
     }
-    const Finished first = RunToEnd(Builder());
+    const FinishedRun first = RunToEnd(Builder());
     ASSERT_EQ(first.status, Exited(0)) << first.diagnostics;
     previous_ = dir_.ReadFile("INDEX/BASE.FIL").value_or("");
     ASSERT_EQ(previous_.size(), 5 * 143u);
@@ -204,7 +189,7 @@ class FailingRebuild : public ::testing::Test {
   }
 
   // The run ended in the error report with the number, exit status 1.
-  static void ExpectErrorReport(const Finished& end, const std::string& number) {
+  static void ExpectErrorReport(const FinishedRun& end, const std::string& number) {
     EXPECT_EQ(end.status, Exited(1)) << end.diagnostics;
     const std::string last = "ERROR " + number + " \n";
     EXPECT_TRUE(end.screen.size() >= last.size() &&
@@ -235,7 +220,7 @@ TEST_F(FailingRebuild, TheFileSizeLimitInAnyDirectory) {
     options.program = kShell;
     options.args = {"-c", "ulimit -f " + std::to_string(c.blocks) + " && exec \"$0\"",
                     kBuilderBinary};
-    const Finished end = RunToEnd(options);
+    const FinishedRun end = RunToEnd(options);
     ExpectErrorReport(end, "61");
     EXPECT_EQ(static_cast<size_t>(c.directoriesRead),
               CountOf(end.screen, "Items in this dir:  20 "))
@@ -259,7 +244,7 @@ TEST_F(FailingRebuild, AFullDiskInTheSecondDirectory) {
   options.program = kUnshare;
   options.args =
       InMountNamespace(script, {mount, dir_.PathOf("INDEX"), kBuilderBinary, dir_.PathOf("names")});
-  const Finished end = RunToEnd(options);
+  const FinishedRun end = RunToEnd(options);
   ExpectErrorReport(end, "61");
   EXPECT_EQ(2u, CountOf(end.screen, "Items in this dir:  20 ")) << Printable(end.screen);
   ExpectPreviousIndex();
@@ -275,7 +260,7 @@ TEST_F(FailingRebuild, AnIndexDirectoryThatCannotBeWritten) {
   DoorOptions options = Builder();
   options.program = kUnshare;
   options.args = InMountNamespace(script, {dir_.PathOf("INDEX"), kBuilderBinary});
-  const Finished end = RunToEnd(options);
+  const FinishedRun end = RunToEnd(options);
   ExpectErrorReport(end, "70");
   ExpectPreviousIndex();
 }
@@ -283,7 +268,7 @@ TEST_F(FailingRebuild, AnIndexDirectoryThatCannotBeWritten) {
 TEST_F(FailingRebuild, ADirectoryInThePlaceOfTheIndex) {
   std::filesystem::remove(dir_.PathOf("INDEX/BASE.FIL"));
   dir_.WriteFile("INDEX/BASE.FIL/KEEP", "kept");
-  const Finished end = RunToEnd(Builder());
+  const FinishedRun end = RunToEnd(Builder());
   ExpectErrorReport(end, "75");
   EXPECT_EQ(dir_.ReadFile("INDEX/BASE.FIL/KEEP"), "kept");
   EXPECT_EQ(before_, NamesIn(dir_.PathOf("INDEX")));
