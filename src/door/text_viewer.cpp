@@ -10,6 +10,7 @@
 #include "door/pause.h"
 #include "door/prompt_table.h"
 #include "door/strip_ansi.h"
+#include "platform/host_error.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -59,10 +60,16 @@ ViewedFile ItemFile(Call& call, size_t record) {
   return viewed;
 }
 
-void SkipKeywordAndTitleLines(LineReader& lines) {
+// Passes the keyword and title lines; a file without both is read past its
+// end, an error of the general handling (no text of it is shown).
+void SkipKeywordAndTitleLines(LineReader& lines, const std::string& path) {
   std::string skipped;
-  lines.ReadLine(skipped);
-  lines.ReadLine(skipped);
+  for (int n = 1; n <= 2; ++n) {
+    if (!lines.ReadLine(skipped)) {
+      throw HostError(error_number::kInputPastEnd,
+                      path + ": line " + std::to_string(n) + " lies past the end of the file");
+    }
+  }
 }
 
 void SendHeader(Viewing& v) {
@@ -151,7 +158,7 @@ void View(Viewing& v) {
     if (v.lines.AtEnd()) {
       v.page = 1;
       v.lines.Seek(0);
-      SkipKeywordAndTitleLines(v.lines);
+      SkipKeywordAndTitleLines(v.lines, v.viewed.path);
     }
   }
 }
@@ -182,7 +189,7 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   const FileDate date = GetFileDate(call.drives, viewed.path);
   call.lastItemRecord = record;
   OperatorFile file(call.drives, viewed.path);
-  SkipKeywordAndTitleLines(file.lines());
+  SkipKeywordAndTitleLines(file.lines(), viewed.path);
   WriteLog(call, "Reading " + viewed.path);
   Viewing viewing{call, viewed, std::string(mode), file.lines(), date, {0}, 1, false, false, ""};
   View(viewing);

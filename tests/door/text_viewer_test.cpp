@@ -10,6 +10,7 @@
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
+#include "platform/host_error.h"
 
 namespace nelk {
 namespace {
@@ -186,6 +187,39 @@ TEST_F(TextViewerTest, MissingItemOrHelpFileGivesTheNoticeAndOneAnswer) {
   const std::vector<std::string> expected = {"File not found: GONE.TXT",
                                              "No file HELP.ASC or HELP.ANS found"};
   EXPECT_EQ(expected, fake.LogTexts());
+}
+
+// A file without its keyword and title lines is read past its end: the
+// error goes to the general handling, before anything of the text is shown
+// and before the "Reading" line.
+TEST_F(TextViewerTest, AFileOfFewerThanTwoLinesIsReadPastItsEnd) {
+  struct Case {
+    const char* name;
+    size_t record;  // 0: the help file
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"empty item", 1, ""},
+      {"item of one line", 1, "keywords\r\n"},
+      {"item of one line without its end", 1, "keywords"},
+      {"item of NULs and one line", 1, "keywords\r\n\0\0"},
+      {"help file of one line", 0, "help\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Item(NumberedLines(3));
+    fake.dir.Write(c.record > 0 ? "ITEM.TXT" : "HELP_A.TXT", c.bytes);
+    fake.line->ClearSent();
+    fake.line->TypeAnswers({""});
+    try {
+      ShowText(fake.call, c.record, "ASC");
+      ADD_FAILURE() << "no error";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error_number::kInputPastEnd, error.number());
+    }
+    EXPECT_EQ("", fake.line->sent());
+    EXPECT_TRUE(fake.LogTexts().empty());
+  }
 }
 
 TEST_F(TextViewerTest, ReadLastItemAfterHelpSaysNothingWasRead) {

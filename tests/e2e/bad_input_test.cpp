@@ -325,19 +325,19 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
     EXPECT_TRUE(Converse(door, Side::kCaller,
                          Join({ascii ? Script{{"End? ", "Q\r"}} : Script{},
                                view("4", "NULTEXT.TXT", "End of text\n\r", "End? "),
-                               view("5", "ONELINE.TXT", "End of text\n\r", "End? "),
-                               {{"List? ", "Q\r"}},
+                               // One line and no title: read past its end, back to the menu.
+                               {{"List? ", "5\r"}},
                                ascii ? fullText : Script{},
                                kLogOff}),
                          60s));
     EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
     EXPECT_TRUE(NoSanitizerReport(door));
     EXPECT_FALSE(Contains(door.CallerBytes(), "after the mark"));
+    EXPECT_FALSE(Contains(door.CallerBytes(), "File: ONELINE.TXT"));
     Texts log = {"Online: ANNA", std::string("MODE: ") + (ascii ? "ASCII" : "ANSI") + " / A",
                  "Reading D:\\ITEMS\\BINARY.TXT", "Reading D:\\ITEMS\\EOF.TXT"};
     if (ascii) log.push_back("Reading D:\\ITEMS\\LONG.TXT");
-    log.insert(log.end(), {"Reading D:\\ITEMS\\NULTEXT.TXT", "Reading D:\\ITEMS\\ONELINE.TXT",
-                           "* OFFLINE *"});
+    log.insert(log.end(), {"Reading D:\\ITEMS\\NULTEXT.TXT", "ERROR:  CODE= 62", "* OFFLINE *"});
     EXPECT_EQ(DoorLogTexts(dir.path()), log);
   }
 }
