@@ -41,6 +41,7 @@ std::string InputLine(Call& call) {
     answer = TrimLeft(answer);
     UpperCase(answer);
   }
+  ++call.answersTaken;
   return answer;
 }
 

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "door/display_mode.h"
+#include "door/exit_door.h"
 #include "door/find_command.h"
 #include "door/input_line.h"
 #include "door/log.h"
@@ -57,6 +59,16 @@ void ReportError(Call& call, int number, const std::string& what) {
   LocalPrint(call.io, what);
 }
 
+// An error again before the caller answered anything since the last one
+// would come back at every pass: the door ends rather than loop on it.
+void EndIfErrorsWithoutInput(Call& call, std::optional<size_t>& answersAtLastError) {
+  if (answersAtLastError == call.answersTaken) {
+    WriteLog(call, "Program aborted: an error at every pass without input");
+    ExitDoor(call, kExitFatal);
+  }
+  answersAtLastError = call.answersTaken;
+}
+
 }  // namespace
 
 int CommandSlot(const CommandKeys& keys, std::string_view answer) {
@@ -83,14 +95,17 @@ void MainLoopPass(Call& call) {
 }
 
 void MainLoop(Call& call) {
+  std::optional<size_t> answersAtLastError;
   for (;;) {
     try {
       MainLoopPass(call);
+      continue;
     } catch (const HostError& error) {
       ReportError(call, error.number(), error.what());
     } catch (const std::bad_alloc&) {
       ReportError(call, error_number::kOutOfMemory, "Out of memory");
     }
+    EndIfErrorsWithoutInput(call, answersAtLastError);
   }
 }
 

@@ -14,8 +14,9 @@ int CommandSlot(const CommandKeys& keys, std::string_view answer);
 void MainLoopPass(Call& call);
 
 /// Runs passes for the rest of the call; an error that no command handles is
-/// logged as "ERROR:  CODE=" with its number and the loop goes on. Ends only
-/// by ending the door.
+/// logged as "ERROR:  CODE=" with its number and the loop goes on. A second
+/// error with no answer taken since the first ends the door as a fatal end,
+/// since it would recur at every pass. Ends only by ending the door.
 [[noreturn]] void MainLoop(Call& call);
 
 }  // namespace nelk

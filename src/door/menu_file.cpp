@@ -48,18 +48,27 @@ std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
   MenuFatal(call, letter);
 }
 
-// Sends the screen lines after the key line and keeps the last line as the prompt.
+// Whether the menu has a line after the one read last. The look reads on
+// when that line ended a block, so it fails as any read of the menu does.
+bool MoreLines(Call& call, LineReader& lines, std::string_view letter) {
+  try {
+    return !lines.AtEnd();
+  } catch (const HostError&) {
+  }
+  MenuFatal(call, letter);
+}
+
+}  // namespace
+
 void SendMenuScreen(Call& call, LineReader& lines, std::string_view letter) {
   NeededLine(call, lines, letter);
   std::string line = NeededLine(call, lines, letter);
-  while (!lines.AtEnd()) {
+  while (MoreLines(call, lines, letter)) {
     SendText(call.io, line + std::string(kLineEnd));
     line = NeededLine(call, lines, letter);
   }
   call.menuPrompt = line;
 }
-
-}  // namespace
 
 void LoadCommandKeys(Call& call, std::string_view letter, std::string_view mode) {
   call.screenMode = mode;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/call.h"
+#include "shared/line_reader.h"
 
 namespace nelk {
 
@@ -17,5 +18,11 @@ void LoadCommandKeys(Call& call, std::string_view letter, std::string_view mode)
 /// prompt (the file's last line, kept for later); otherwise the kept prompt
 /// alone. Falls back and ends the door as LoadCommandKeys does.
 void DrawMenu(Call& call, bool full, std::string_view letter, std::string_view mode);
+
+/// Sends the screen of a menu file open at its start: the key line passed,
+/// every later line but the last followed by LF CR; the last line becomes the
+/// menu prompt. A read that fails, or a file without a screen line, ends the
+/// door as a bad menu file.
+void SendMenuScreen(Call& call, LineReader& lines, std::string_view letter);
 
 }  // namespace nelk

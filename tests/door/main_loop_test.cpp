@@ -215,5 +215,22 @@ TEST_F(MainLoopTest, AnErrorNoCommandHandlesIsLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(expected, fake.LogTexts());
 }
 
+TEST_F(MainLoopTest, AnErrorAtEveryPassWithoutInputEndsTheDoor) {
+  // A keyboard that fails at every look fails each pass before an answer.
+  class BrokenConsole final : public NullConsole {
+   public:
+    int ReadKey() override { throw HostError(error_number::kDeviceIoError, "keyboard: I/O error"); }
+  };
+  BrokenConsole console;
+  fake.call.io.console = &console;
+  const auto end = RunDoorStep([&] { MainLoop(fake.call); });
+  ASSERT_TRUE(end);
+  EXPECT_EQ(kExitFatal, end->status);
+  const std::vector<std::string> expected = {
+      "ERROR:  CODE= 57", "ERROR:  CODE= 57",
+      "Program aborted: an error at every pass without input"};
+  EXPECT_EQ(expected, fake.LogTexts());
+}
+
 }  // namespace
 }  // namespace nelk

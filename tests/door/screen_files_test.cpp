@@ -6,6 +6,7 @@
 #include "door/prompt_table.h"
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
+#include "platform/host_error.h"
 
 namespace nelk {
 namespace {
@@ -159,6 +160,54 @@ TEST_F(ScreenFilesTest, MissingOrBadMenuEndsTheDoor) {
     EXPECT_EQ(kExitFatal, end->status);
     EXPECT_NE(std::string::npos, local.line->sent().find(expected));
     EXPECT_NE(std::string::npos, local.console->screen().find("\x1b[5;1H" + expected));
+    EXPECT_EQ(std::vector<std::string>{expected}, local.LogTexts());
+  }
+}
+
+// A menu file whose reading fails from a given byte on, as a failing disk's.
+class MenuFailingFrom final : public ByteSource {
+ public:
+  MenuFailingFrom(std::string bytes, size_t failAt) : bytes_(std::move(bytes)), failAt_(failAt) {}
+  size_t Read(char* buffer, size_t size) override {
+    if (pos_ >= failAt_) throw HostError(error_number::kDeviceIoError, "MENU_A.ANS: I/O error");
+    const size_t n = std::min({size, failAt_ - pos_, bytes_.size() - pos_});
+    bytes_.copy(buffer, n, pos_);
+    pos_ += n;
+    return n;
+  }
+  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
+
+ private:
+  std::string bytes_;
+  size_t failAt_;
+  size_t pos_ = 0;
+};
+
+// Whichever read of the menu screen fails, the menu is a bad file: also the
+// look for a next line right after a line that ends a block of the reader.
+TEST_F(ScreenFilesTest, AFailingReadOfTheMenuScreenEndsTheDoor) {
+  const std::string expected = "NO OR BAD FILE MENU_A.ANS OR MENU_A.ASC,  program aborted";
+  std::string menu = "KLORGHAFS\r\n";
+  while (menu.size() < 4096) menu += std::string(62, '=') + "\r\n";
+  menu.resize(4096 - 2);
+  menu += "\r\nChoice?\r\n";
+  const struct {
+    const char* name;
+    size_t failAt;
+  } kCases[] = {
+      {"after the key line", 11},
+      {"inside a screen line", 100},
+      {"after a line that ends the first block", 4096},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeCall local;
+    local.Connect(1);
+    MenuFailingFrom source(menu, c.failAt);
+    LineReader lines(source);
+    const auto end = RunDoorStep([&] { SendMenuScreen(local.call, lines, "A"); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(kExitFatal, end->status);
     EXPECT_EQ(std::vector<std::string>{expected}, local.LogTexts());
   }
 }
