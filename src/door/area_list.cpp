@@ -6,9 +6,7 @@
 #include <limits>
 
 #include "door/input_line.h"
-#include "door/log.h"
 #include "door/strip_ansi.h"
-#include "platform/host_error.h"
 #include "platform/host_file.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
@@ -163,19 +161,17 @@ std::string AreaFileName(const Call& call) { return "AREAS_" + call.state.setLet
 
 void ShowAreaList(Call& call) {
   SendText(call.io, "\f");
-  try {
-    HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
-    ListOutput out(call);
-    if (call.state.displayMode == "ASC") {
-      // Colours are taken out line by line.
-      SourceOf<HostFile> source(file);
-      LineReader lines(source);
-      ShowLinesUntil(lines, out, std::numeric_limits<uint64_t>::max());
-    } else {
-      ShowInBlocks(file, out);
-    }
-  } catch (const HostError& error) {
-    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
+  // The list has no error handling of its own: a file that cannot be opened
+  // or read ends the find command in the general handling.
+  HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
+  ListOutput out(call);
+  if (call.state.displayMode == "ASC") {
+    // Colours are taken out line by line.
+    SourceOf<HostFile> source(file);
+    LineReader lines(source);
+    ShowLinesUntil(lines, out, std::numeric_limits<uint64_t>::max());
+  } else {
+    ShowInBlocks(file, out);
   }
   SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
 }

@@ -17,8 +17,7 @@ std::string AreaFileName(const Call& call);
 /// LF CR, until its end or a stop key, then an empty line; no pauses, it
 /// scrolls. A stop key is looked for after the first line and then after
 /// every line that completes 2 KiB of output since the previous look. A file
-/// that cannot be opened or read is logged (ERROR: CODE=n) and the list ends
-/// there.
+/// that cannot be opened or read throws HostError, for the general handling.
 void ShowAreaList(Call& call);
 
 /// The length of the longest start of bytes made of whole lines that each end

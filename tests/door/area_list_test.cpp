@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "door/input_line.h"
 #include "door/strip_ansi.h"
 #include "fakes/fake_call.h"
+#include "platform/host_error.h"
 #include "platform/host_file.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
@@ -260,13 +262,33 @@ TEST(ShowAreaList, PlainLinesGoOutAsOneTextPerLookForTheStopKey) {
   }
 }
 
-TEST(ShowAreaList, AMissingFileIsLoggedAndEndsTheList) {
-  FakeCall fake;
-  fake.call.state.setLetter = "B";
-  fake.Connect(1);
-  ShowAreaList(fake.call);
-  EXPECT_EQ(fake.line->sent(), "\f\n\r\n\r");
-  EXPECT_EQ(fake.LogTexts(), std::vector<std::string>{"ERROR:  CODE= 53"});
+// The list has no error handling of its own: what fails on the way goes to
+// the general handling, and nothing more of the list is sent.
+TEST(ShowAreaList, AFileThatCannotBeOpenedOrReadIsAnErrorOfTheGeneralHandling) {
+  struct Case {
+    const char* name;
+    bool readFails;  // else the file is missing
+    int number;
+  };
+  const Case kCases[] = {{"missing", false, 53}, {"a read that fails", true, 57}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeCall fake;
+    fake.call.state.setLetter = "B";
+    fake.Connect(1);
+    // The first page of the process's memory is never mapped: its reading fails.
+    if (c.readFails) {
+      std::filesystem::create_symlink("/proc/self/mem", fake.dir.PathOf("AREAS_B.TXT"));
+    }
+    try {
+      ShowAreaList(fake.call);
+      ADD_FAILURE() << "no error";
+    } catch (const HostError& error) {
+      EXPECT_EQ(c.number, error.number());
+    }
+    EXPECT_EQ(fake.line->sent(), "\f");
+    EXPECT_TRUE(fake.LogTexts().empty());
+  }
 }
 
 }  // namespace
