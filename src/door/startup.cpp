@@ -30,12 +30,13 @@ constexpr std::string_view kHelpLines[] = {
     "-T or -R               Maximum logon time",
 };
 
-// The port the switches leave the call on. A help switch ends the door before
-// anything else happens, so its screen goes to the console of local mode.
+// The line the command line names: its last -P. A -P after a help switch is
+// never acted on, but it still says the door's standard input and output may
+// be a caller's line, so the help screen, which is for the sysop alone, goes
+// to the sysop's console then, never to the line.
 int PortOfSwitches(const std::vector<Switch>& switches) {
   int port = kLocalPort;
   for (const Switch& s : switches) {
-    if (s.kind == SwitchKind::kHelp) return kLocalPort;
     if (s.kind == SwitchKind::kPort) port = static_cast<int>(s.number);
   }
   return port;

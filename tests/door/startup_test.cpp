@@ -96,7 +96,9 @@ TEST(StartUp, CommandErrorsGoToTheLocalScreenAndTheLogAndStartUpGoesOn) {
 TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
   FakeCall fake;
   EXPECT_EQ(kExitNormal, RunStartUp(fake, "-P1 -I -H -X"));
-  EXPECT_EQ(-1, fake.openedPort());
+  // The line is the caller's: the screen goes to the sysop's console alone.
+  EXPECT_EQ(1, fake.openedPort());
+  EXPECT_EQ("", fake.line->sent());
   const std::string expected =
       "\x1b[2J\x1b[H\x1b[?25h"
       "\n\n\r\r\n"

@@ -130,6 +130,10 @@ TEST_F(DoorStartupTest, HelpSwitchShowsTheSwitchesOnTheLocalScreenOnlyAndEnds) {
        {"Command error: -X"}},
       {"switches after it are not read", LineKind::kLocalPty, {"-H", "-X"}, "", {}},
       {"caller on telnet", LineKind::kTelnetSocket, {"-P3", "-I", "-H"}, "", {}},
+      {"-P after it", LineKind::kTelnetSocket, {"-H", "-P3"}, "", {}},
+      // The stdio line is the controlling terminal: there is no console.
+      {"caller on stdio", LineKind::kStdioPty, {"-P0", "-H"}, "", {}},
+      {"caller on stdio, -P after it", LineKind::kStdioPty, {"-H", "-P0"}, "", {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -138,8 +142,9 @@ TEST_F(DoorStartupTest, HelpSwitchShowsTheSwitchesOnTheLocalScreenOnlyAndEnds) {
     options.workDir = dir.path();
     DoorProcess door(options);
     EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
+    const bool console = c.line != LineKind::kStdioPty;
     EXPECT_EQ(Printable(door.LocalScreenBytes()),
-              Printable(kClearScreen + c.before + HelpScreen()));
+              console ? Printable(kClearScreen + c.before + HelpScreen()) : "");
     if (door.HasCaller()) {
       EXPECT_EQ(Printable(door.CallerBytes()), "");
     }
