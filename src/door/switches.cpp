@@ -28,6 +28,13 @@ Switch WholeNumberSwitch(SwitchKind kind, const std::string& text, const std::st
   return {kind, text, argument, number};
 }
 
+// A -T or -R limit in minutes, as whole seconds: the watchdog's tests for
+// the warning and the end are exact, and a fraction such as 2.05 minutes
+// (122.99999999999999 seconds in binary) would never meet them.
+Switch TimeLimitSwitch(const std::string& text, const std::string& argument) {
+  return {SwitchKind::kTimeLimit, text, argument, RoundHalfEven(ReadNumber(argument) * 60.0)};
+}
+
 Switch Classify(const std::string& text) {
   if (text.empty()) return {SwitchKind::kCommandError, text, "", 0};  // a field of blanks
   const std::string argument = text.substr(1);
@@ -46,7 +53,7 @@ Switch Classify(const std::string& text) {
     case 'N': return {SwitchKind::kUserName, text, argument, 0};
     case 'P': return WholeNumberSwitch(SwitchKind::kPort, text, argument);
     case 'T':
-    case 'R': return {SwitchKind::kTimeLimit, text, argument, ReadNumber(argument) * 60.0};
+    case 'R': return TimeLimitSwitch(text, argument);
     default: break;
   }
   return {SwitchKind::kCommandError, text, argument, 0};

@@ -31,6 +31,10 @@ const Case kCases[] = {
     {"-l150", {{SwitchKind::kScreenLength, "L150", 150}}},
     {"-T0.5", {{SwitchKind::kTimeLimit, "T0.5", 30}}},
     {"-R30", {{SwitchKind::kTimeLimit, "R30", 1800}}},
+    // The limit is whole seconds, the nearest to the minutes given.
+    {"-T2.05", {{SwitchKind::kTimeLimit, "T2.05", 123}}},
+    {"-T1.999", {{SwitchKind::kTimeLimit, "T1.999", 120}}},
+    {"-T0.001", {{SwitchKind::kTimeLimit, "T0.001", 0}}},
     // The first character is dropped whatever it is: P1 reads as the switch 1.
     {"P1", {{SwitchKind::kAnsi, "1"}}},
     {"  -ascii -1 -0", {{SwitchKind::kAscii, "ASCII"}, {SwitchKind::kAnsi, "1"},
@@ -59,7 +63,7 @@ TEST(ReadSwitches, ReadsEachFieldAsTheDoorDoes) {
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(c.switches[i].kind, got[i].kind) << i;
       EXPECT_EQ(c.switches[i].text, got[i].text) << i;
-      EXPECT_DOUBLE_EQ(c.switches[i].number, got[i].number) << i;
+      EXPECT_EQ(c.switches[i].number, got[i].number) << i;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "door/door_exit.h"
 #include "door/input_line.h"
 #include "door/pause.h"
+#include "door/switches.h"
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "platform/signals.h"
@@ -154,6 +155,20 @@ TEST_F(TimeLimitTest, TwoMinutesGiveNoWarningAndEndAfterOneHundredTwentyTicks) {
   EXPECT_EQ(0, Warnings());
   EXPECT_NE(std::string::npos, fake.line->sent().find("Time is up"));
   EXPECT_DOUBLE_EQ(1000 + 119.5 + 3.0, fake.clock.Monotonic());
+}
+
+TEST_F(TimeLimitTest, ALimitInMinutesThatBinaryFractionsMissEndsOnTime) {
+  fake.call.state.timeLeft = ReadSwitches("-T2.05").at(0).number;  // 123 seconds
+  fake.line->Type("\r", 3.5);
+  InputLine(fake.call);
+  EXPECT_EQ(1, Warnings());
+  fake.line->Type("\r", 119);
+  InputLine(fake.call);
+  EXPECT_EQ(std::string::npos, fake.line->sent().find("Time is up"));
+  fake.line->Type("\r", 3.0);  // the log-off question after the 2-second pause
+  EXPECT_EQ(kExitNormal, RunUntilEnd().status);
+  EXPECT_NE(std::string::npos, fake.line->sent().find("Time is up"));
+  EXPECT_DOUBLE_EQ(1000 + 3.5 + 119 + 3.0, fake.clock.Monotonic());
 }
 
 TEST_F(TimeLimitTest, CarrierLossWhileTheTimeUpQuestionWaitsEndsTheDoor) {
