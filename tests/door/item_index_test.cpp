@@ -62,6 +62,7 @@ TEST_F(ItemIndexTest, KeywordsAreLoadedWithARunningCount) {
     std::string sent;
   } kCases[] = {
       {0, 0, "\rITEMS: 0\n\r"},
+      {24, 24, "\rITEMS: 24\n\r"},  // only counts that were loaded
       {25, 25, "\rITEMS: 25\rITEMS: 25\n\r"},
       {3, 3, "\rITEMS: 3\n\r"},
   };

@@ -215,6 +215,17 @@ TEST_F(MainLoopTest, AnErrorNoCommandHandlesIsLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(expected, fake.LogTexts());
 }
 
+TEST_F(MainLoopTest, AnErrorIsLoggedWithItsNumberAndShownLocallyWithItsReason) {
+  fake.dir.Write("HELP_A.TXT", "only the keyword line\r\n");
+  Answer({"h", "g", "y"});
+  const auto end = RunDoorStep([&] { MainLoop(fake.call); });
+  ASSERT_TRUE(end);
+  const std::vector<std::string> expected = {"ERROR:  CODE= 62", "* OFFLINE *"};
+  EXPECT_EQ(expected, fake.LogTexts());
+  EXPECT_NE(std::string::npos,
+            fake.console->screen().find("HELP_A.TXT: line 2 lies past the end of the file\r\n"));
+}
+
 TEST_F(MainLoopTest, AnErrorAtEveryPassWithoutInputEndsTheDoor) {
   // A keyboard that fails at every look fails each pass before an answer.
   class BrokenConsole final : public NullConsole {
