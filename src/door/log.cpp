@@ -13,9 +13,13 @@ std::string FormatLogLine(const std::tm& when, std::string_view text) {
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d / %02d:%02d:%02d ", when.tm_mon + 1,
                 when.tm_mday, when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
   std::string line = stamp;
-  // A control byte in a name taken from outside (a switch, the caller file)
-  // must not start a line of its own or hide part of one: it is shown as "?".
-  for (const char c : text) line.push_back(static_cast<unsigned char>(c) < 32 ? '?' : c);
+  // A control byte (DEL included) in a name taken from outside (a switch, the
+  // caller file, a drop file) must not start a line of its own, hide part of
+  // one or reach a terminal that shows the log: it is shown as "?".
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    line.push_back(byte < 32 || byte == 127 ? '?' : c);
+  }
   line.append("\r\n");
   return line;
 }

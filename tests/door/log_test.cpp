@@ -23,6 +23,9 @@ TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
   // A name from outside cannot add a line of its own to the log.
   EXPECT_EQ("03-05-1991 / 14:07:09 Online: A?fake line?\x84\r\n",
             FormatLogLine(when, "Online: A\nfake line\r\x84"));
+  // Nor send a terminal that shows the log an escape sequence or a DEL.
+  EXPECT_EQ("03-05-1991 / 14:07:09 Online: ?[2J?]0;X??\r\n",
+            FormatLogLine(when, "Online: \x1b[2J\x1b]0;X\a\x7f"));
 }
 
 TEST(WriteLog, AppendsLineAfterLineAndAfterARestart) {
