@@ -1,14 +1,12 @@
 // Where the drop file named on the launcher's command line is, and its bytes.
 #include "launcher/drop_file_path.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "launcher/launcher_error.h"
 #include "platform/dos_files.h"
@@ -19,10 +17,10 @@ namespace {
 // The working directory's depth below the root: 0 at "/"; nothing when it
 // cannot be read.
 std::optional<size_t> WorkingDirectoryDepth() {
-  const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  if (!cwd) return std::nullopt;
+  const std::string cwd = WorkingDirectory();
+  if (cwd.empty()) return std::nullopt;
   size_t depth = 0;
-  for (const char* c = cwd.get(); *c != '\0'; ++c) {
+  for (const char* c = cwd.c_str(); *c != '\0'; ++c) {
     if (*c == '/' && c[1] != '/' && c[1] != '\0') ++depth;
   }
   return depth;

@@ -1,19 +1,10 @@
 // Where the door program is: beside the launcher, or on PATH.
 #include "launcher/find_door.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <system_error>
+#include "platform/host_program.h"
 
 namespace nelk {
 namespace {
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 std::string InDirectory(std::string_view directory) {
   std::string path(directory.empty() ? "." : directory);
@@ -37,12 +28,6 @@ std::optional<std::string> FindDoor(std::string_view selfPath, std::string_view 
     if (colon == std::string_view::npos) return std::nullopt;
     start = colon + 1;
   }
-}
-
-std::string OwnProgramPath() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.string();
 }
 
 }  // namespace nelk

@@ -16,8 +16,4 @@ inline constexpr std::string_view kDoorProgram = "nelk";
 /// directory; an empty variable names none). nullopt when there is none.
 std::optional<std::string> FindDoor(std::string_view selfPath, std::string_view pathVariable);
 
-/// The path of the running program (/proc/self/exe, symbolic links
-/// resolved); empty when it cannot be read.
-std::string OwnProgramPath();
-
 }  // namespace nelk

@@ -1,10 +1,7 @@
 // The launcher program: the drop file read, the door found and started in the launcher's place.
 #include "launcher/launcher_main.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -19,6 +16,7 @@
 #include "launcher/find_door.h"
 #include "launcher/launcher_command_line.h"
 #include "launcher/launcher_error.h"
+#include "platform/host_program.h"
 
 namespace nelk {
 namespace {
@@ -34,12 +32,8 @@ std::string DoorProgram() {
 // Executes the door with its switches; returns only by throwing.
 [[noreturn]] void ExecuteDoor(const std::string& program,
                               const std::vector<std::string>& switches) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  throw LauncherError("cannot start " + program + ": " + std::strerror(errno));
+  const int err = ExecuteProgram(program, switches);
+  throw LauncherError("cannot start " + program + ": " + std::strerror(err));
 }
 
 [[noreturn]] void Launch(const LauncherCommandLine& line) {

@@ -148,11 +148,6 @@ std::optional<struct stat> StatForRead(const std::string& path) {
   return info;
 }
 
-std::string WorkingDirectory() {
-  const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  return cwd ? std::string(cwd.get()) : std::string();
-}
-
 // The drive root with symbolic links resolved, as getcwd reports directories.
 std::string CanonicalRoot(char drive) {
   const std::string root = DriveRoot(drive);
@@ -206,6 +201,11 @@ void GetDrive(const DosDrives& drives, std::string& text) {
 
 void SelectDrive(DosDrives& drives, std::string_view text) {
   if (!text.empty() && IsLetter(text[0])) drives.currentDrive = Capital(text[0]);
+}
+
+std::string WorkingDirectory() {
+  const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
 }
 
 // An unreadable working directory (removed, say) reads as the drive's root.

@@ -65,6 +65,10 @@ void SelectDrive(DosDrives& drives, std::string_view text);
 /// to "\" followed by it comes back to the same place.
 std::string GetCurrentDir(const DosDrives& drives);
 
+/// The process's current directory as the host names it: absolute, symbolic
+/// links resolved. Empty when it cannot be read (removed, say).
+std::string WorkingDirectory();
+
 /// Changes the process's current directory (a drive letter in the path also
 /// makes that drive current). 0 when it changed, 1 when not.
 int ChangeDir(DosDrives& drives, std::string_view path);

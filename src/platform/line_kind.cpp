@@ -28,8 +28,10 @@ bool IsSocket(int fd) {
   return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
+bool IsTerminal(int fd) { return isatty(fd) != 0; }
+
 LineKind ClassifyDescriptor(int fd) {
-  if (isatty(fd)) {
+  if (IsTerminal(fd)) {
     int modemBits = 0;
     return ioctl(fd, TIOCMGET, &modemBits) == 0 ? LineKind::kSerialPort : LineKind::kTerminal;
   }

@@ -17,4 +17,7 @@ LineKind ClassifyDescriptor(int fd);
 /// True when fd is a socket (writes to it use send() so that no SIGPIPE is raised).
 bool IsSocket(int fd);
 
+/// True when fd is a terminal (a serial port or a pseudo-terminal).
+bool IsTerminal(int fd);
+
 }  // namespace nelk

@@ -56,11 +56,5 @@ TEST_F(FindDoorTest, TakesTheDoorBesideItselfElseTheFirstOnPath) {
   }
 }
 
-TEST(OwnProgramPath, IsThisTestProgram) {
-  const std::string self = OwnProgramPath();
-  ASSERT_FALSE(self.empty());
-  EXPECT_EQ(self.substr(self.rfind('/') + 1), "nelk_unit_tests");
-}
-
 }  // namespace
 }  // namespace nelk

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,22 +62,50 @@ inline DescriptorPair InputPipe() {
   return {OwnedFd(fds[0]), OwnedFd(fds[1])};
 }
 
-/// A loopback TCP connection: the accepted end is the line's.
-inline DescriptorPair TcpPair() {
-  OwnedFd listener(socket(AF_INET, SOCK_STREAM, 0));
+/// A listening socket on 127.0.0.1 and the port it got (0 when it could not listen).
+struct Listener {
+  OwnedFd fd;
+  int port = 0;
+};
+
+inline Listener Listen() {
+  Listener listener{OwnedFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), 0};
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   auto* generic = reinterpret_cast<sockaddr*>(&address);
-  if (bind(listener.get(), generic, size) != 0 || listen(listener.get(), 1) != 0 ||
-      getsockname(listener.get(), generic, &size) != 0) {
+  if (bind(listener.fd.get(), generic, size) == 0 && listen(listener.fd.get(), 1) == 0 &&
+      getsockname(listener.fd.get(), generic, &size) == 0) {
+    listener.port = ntohs(address.sin_port);
+  }
+  return listener;
+}
+
+/// A loopback TCP connection: the accepted end is the line's.
+inline DescriptorPair TcpPair() {
+  const Listener listener = Listen();
+  if (listener.port == 0) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(listener.port));
+  OwnedFd caller(socket(AF_INET, SOCK_STREAM, 0));
+  if (connect(caller.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return {};
   }
-  OwnedFd caller(socket(AF_INET, SOCK_STREAM, 0));
-  if (connect(caller.get(), generic, size) != 0) return {};
-  OwnedFd line(accept(listener.get(), nullptr, nullptr));
+  OwnedFd line(accept(listener.fd.get(), nullptr, nullptr));
   return {std::move(line), std::move(caller)};
+}
+
+/// How many descriptors this process has open (the check that nothing was left open).
+inline size_t OpenDescriptorCount() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
 }
 
 /// A pseudo-terminal: the line has the slave, the caller the master.
