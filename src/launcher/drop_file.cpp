@@ -9,6 +9,7 @@
 
 #include "launcher/drop_file_path.h"
 #include "launcher/launcher_error.h"
+#include "launcher/message_text.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -81,7 +82,7 @@ class DropLines {
   }
 
   [[noreturn]] void FailValue(size_t n, const std::string& wanted) const {
-    Fail(n, "must be " + wanted + ", not \"" + Text(n) + "\"");
+    Fail(n, "must be " + wanted + ", not \"" + EscapeControlBytes(Text(n)) + "\"");
   }
 
  private:
@@ -191,7 +192,7 @@ DropFile ReadDropFile(std::string_view path) {
     const std::optional<DropFormat> named = FormatOfName(path);
     return ParseDropFile(bytes, named ? *named : FormatOfShape(bytes));
   } catch (const LauncherError& error) {
-    throw LauncherError(std::string(path) + ": " + error.what());
+    throw LauncherError(EscapeControlBytes(path) + ": " + error.what());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/launcher_error.h"
+#include "launcher/message_text.h"
 #include "platform/dos_files.h"
 
 namespace nelk {
@@ -39,7 +40,7 @@ std::string FromHostRoot(std::string_view absolute) {
 }
 
 [[noreturn]] void CannotRead(std::string_view path, int err) {
-  throw LauncherError("cannot read the drop file " + std::string(path) + ": " +
+  throw LauncherError("cannot read the drop file " + EscapeControlBytes(path) + ": " +
                       std::strerror(err));
 }
 

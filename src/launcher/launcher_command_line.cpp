@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "launcher/launcher_error.h"
+#include "launcher/message_text.h"
 
 namespace nelk {
 namespace {
@@ -50,7 +51,8 @@ int PortNumber(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 1 ||
       port > 65535) {
-    throw LauncherError("--connect needs a port from 1 to 65535, not \"" + text + "\"");
+    throw LauncherError("--connect needs a port from 1 to 65535, not \"" +
+                        EscapeControlBytes(text) + "\"");
   }
   return port;
 }

@@ -226,6 +226,7 @@ TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
   WriteFakeDoor("bin");
   dir_.WriteFile("node/DOOR32.SYS", DropBytes(kDoor32, {{9, "soon"}}));
   dir_.WriteFile("alone/DOOR.SYS", DropBytes(kDoorSys));
+  dir_.WriteFile("escape/DOOR32.SYS", DropBytes(kDoor32, {{9, "\x1b]0;pwned\a"}}));
   std::filesystem::copy_file(kLauncherBinary, dir_.PathOf("alone/nelkdrop"));
   int closedPort = 0;
   {
@@ -252,6 +253,10 @@ TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
        "nelkdrop: cannot connect to 127.0.0.1:" + std::to_string(closedPort) +
            " (connect): Connection refused\n"},
       {"no arguments", launcher_, {}, "nelkdrop: no drop file given (see nelkdrop --help)\n"},
+      // A value's control bytes are escaped: no sequence reaches the BBS's terminal.
+      {"escape sequence in a value", launcher_, {dir_.PathOf("escape/DOOR32.SYS")},
+       "nelkdrop: " + dir_.PathOf("escape/DOOR32.SYS") +
+           ": DOOR32.SYS line 9 must be the minutes left, a number, not \"\\x1B]0;pwned\\x07\"\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -300,6 +305,20 @@ TEST_F(NelkdropRealDoorTest, TheCallerOnTheInheritedSocketLogsOff) {
   }
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
   EXPECT_EQ(Log(), kCallLog);
+}
+
+TEST_F(NelkdropRealDoorTest, ControlBytesOfTheDropFilesNameReachTheLogAsQuestionMarks) {
+  dir_.WriteFile("node/door32.sys",
+                 DropBytes(kDoor32, {{2, "3"}, {7, "Jo\x7fhn\x1b[2Jny"}, {10, "0"}}));
+  DoorProcess door(Options(LineKind::kTelnetSocket, {"DOOR32.SYS"}));
+  for (const auto& [prompt, keys] : {std::pair{"Choice? ", "G\r"}, {"Log off? ", "\r"}}) {
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, prompt, kBound));
+    ASSERT_TRUE(door.Send(keys));
+  }
+  EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
+  const std::string log = ReadDoorLog(dir_.PathOf("node")).value_or("");
+  EXPECT_NE(log.find("Online: JO?HN?[2JNY\r\n"), std::string::npos) << Printable(log);
+  EXPECT_EQ(log.find_first_of("\x1b\x7f"), std::string::npos) << Printable(log);
 }
 
 TEST_F(NelkdropRealDoorTest, TheCallerOnTheConnectionBackLogsOff) {

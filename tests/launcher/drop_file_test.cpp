@@ -130,6 +130,11 @@ TEST(ParseDropFile, RefusesAMalformedFileNamingTheLine) {
        "DOOR.SYS line 20 must be the graphics mode GR, NG or 7E, not \"ANSI\""},
       {DropFormat::kDoorSys, DropBytes(kDoorSys, {}, "\r\n", 19),
        "DOOR.SYS line 20 is missing (the file has 19)"},
+      // A value is quoted with its control bytes escaped: no escape sequence
+      // reaches the BBS's log or terminal.
+      {DropFormat::kDoor32, DropBytes(kDoor32, {{10, "\x1b]0;pwned\a\x7f"}}),
+       "DOOR32.SYS line 10 must be the emulation, 0 ASCII or 1 ANSI, "
+       "not \"\\x1B]0;pwned\\x07\\x7F\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);

@@ -45,6 +45,8 @@ TEST(ReadLauncherCommandLine, RefusesAMissingDropFileOrPort) {
       {{"--connect", "65536", "DOOR32.SYS"},
        "--connect needs a port from 1 to 65535, not \"65536\""},
       {{"--connect", "50x", "DOOR32.SYS"}, "--connect needs a port from 1 to 65535, not \"50x\""},
+      {{"--connect", "5\x1b[2J", "DOOR32.SYS"},
+       "--connect needs a port from 1 to 65535, not \"5\\x1B[2J\""},
   };
   for (const Case& c : kCases) {
     try {

@@ -1,0 +1,23 @@
+// Values from outside (drop files, the BBS's command line) made safe for nelkdrop's messages.
+#include "launcher/message_text.h"
+
+namespace nelk {
+
+std::string EscapeControlBytes(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(value.size());
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      text.push_back(c);
+      continue;
+    }
+    text += "\\x";
+    text.push_back(kHex[byte >> 4]);
+    text.push_back(kHex[byte & 15]);
+  }
+  return text;
+}
+
+}  // namespace nelk
