@@ -43,6 +43,31 @@ ReadLines ReadAll(nelk::LineReader& reader, size_t inputSize, bool askAtEnd) {
   return read;
 }
 
+// Reads every line in pieces of at most budget bytes passed, joining them.
+ReadLines ReadAllInPieces(nelk::LineReader& reader, size_t budget) {
+  ReadLines read;
+  std::string piece;
+  std::string line;
+  uint64_t start = reader.Offset();
+  for (;;) {
+    const nelk::LineReader::Piece got = reader.ReadPiece(piece, budget);
+    Expect(piece.size() <= budget + 1, "a piece keeps to its budget");
+    line += piece;
+    if (got == nelk::LineReader::Piece::kMore) {
+      Expect(reader.Offset() == start, "the offset stays at the line's start");
+      continue;
+    }
+    if (got == nelk::LineReader::Piece::kNone) {
+      Expect(line.empty(), "no line is made of pieces that held bytes");
+      return read;
+    }
+    read.offsets.push_back(start);
+    read.lines.push_back(line);
+    line.clear();
+    start = reader.Offset();
+  }
+}
+
 void CheckLine(const std::string& line) {
   Expect(line.find('\0') == std::string::npos, "lines hold no NUL");
   Expect(line.find('\x1a') == std::string::npos, "a byte 26 ends the file");
@@ -74,6 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ReadLines pieceRead = ReadAll(pieceReader, bytes.size(), false);
   Expect(pieceRead.lines == read.lines, "short reads, without AtEnd, give the same lines");
   Expect(pieceRead.offsets == read.offsets, "short reads give the same offsets");
+
+  ShortReadSource again(bytes, mostPerRead);
+  nelk::LineReader pieceByPiece(again);
+  const ReadLines joined = ReadAllInPieces(pieceByPiece, mostPerRead);
+  Expect(joined.lines == read.lines, "pieces of a line join to the line");
+  Expect(joined.offsets == read.offsets, "pieces give the lines' offsets");
 
   // Back to saved offsets: each gives its line again, and then the lines after it.
   uint32_t seed = seekSeed;

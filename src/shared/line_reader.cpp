@@ -62,27 +62,41 @@ void LineReader::SkipLineFeed() {
   }
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  line.clear();
-  while (Fill()) {
+bool LineReader::ReadLine(std::string& line) { return ReadPiece(line) == Piece::kEndOfLine; }
+
+LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {
+  piece.clear();
+  size_t passed = 0;
+  while (passed < budget && Fill()) {
     const char* begin = buffer_.get() + pos_;
-    const char* end = buffer_.get() + end_;
+    const char* end = begin + std::min(end_ - pos_, budget - passed);
     const void* found = std::memchr(begin, '\r', static_cast<size_t>(end - begin));
     const char* cr = found != nullptr ? static_cast<const char*>(found) : end;
-    AppendWithoutNuls(line, begin, cr);
+    AppendWithoutNuls(piece, begin, cr);
+    passed += static_cast<size_t>(cr - begin);
     pos_ = static_cast<size_t>(cr - buffer_.get());
     if (found == nullptr) continue;
     ++pos_;
-    if (!line.empty() && line.back() == '\n') {
-      line += '\r';  // LF CR inside a line
+    ++passed;
+    const char last = !piece.empty() ? piece.back() : lineKept_ > 0 ? lastKept_ : '\0';
+    if (last == '\n') {
+      piece += '\r';  // LF CR inside a line
       continue;
     }
     SkipLineFeed();
     lineStart_ = bufferStart_ + pos_;
-    return true;
+    lineKept_ = 0;
+    return Piece::kEndOfLine;
+  }
+  if (passed >= budget) {
+    if (!piece.empty()) lastKept_ = piece.back();
+    lineKept_ += piece.size();
+    return Piece::kMore;
   }
   lineStart_ = bufferStart_ + pos_;
-  return !line.empty();
+  const bool none = piece.empty() && lineKept_ == 0;
+  lineKept_ = 0;
+  return none ? Piece::kNone : Piece::kEndOfLine;
 }
 
 bool LineReader::AtEnd() {
@@ -101,6 +115,7 @@ void LineReader::Seek(uint64_t offset) {
   lineStart_ = offset;
   pos_ = end_ = 0;
   endOfData_ = false;
+  lineKept_ = 0;
 }
 
 size_t StringSource::Read(char* buffer, size_t size) {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +46,21 @@ class LineReader {
   /// Reads the next line into line (without its CR). False at the end of the
   /// file, line then empty.
   bool ReadLine(std::string& line);
+
+  /// What ReadPiece gave.
+  enum class Piece {
+    kEndOfLine,  // the piece is the rest of its line
+    kMore,       // the line goes on after the piece
+    kNone,       // no line was left: the piece is empty
+  };
+  /// Reads the next piece of the current line into piece: the line's bytes
+  /// up to its end, or up to where `budget` bytes of the file have been
+  /// passed (NULs and the line end count), so that a reader of a line of any
+  /// length holds and waits for no more than it chooses. The pieces of a line
+  /// joined are what ReadLine gives; a last line of nothing but NULs ends in
+  /// kNone, as ReadLine finds no line there. Offset stays at the line's start
+  /// until its end has been read.
+  Piece ReadPiece(std::string& piece, size_t budget = std::numeric_limits<size_t>::max());
   /// True when no line is left.
   bool AtEnd();
   /// The byte offset of the next line to be read.
@@ -65,6 +80,8 @@ class LineReader {
   uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
   uint64_t lineStart_ = 0;    // file offset of the next line (AtEnd may pass NULs after it)
   bool endOfData_ = false;    // the source is exhausted or a byte 26 was met
+  size_t lineKept_ = 0;       // bytes of the current line given in earlier pieces
+  char lastKept_ = 0;         // the last of them
 };
 
 /// A byte source over a string, for tests and for texts held in memory.

@@ -125,6 +125,52 @@ TEST(LineReaderTest, SplitsLinesInBlocksAndOneByteReads) {
   }
 }
 
+// Reads every line in pieces of at most budget bytes passed; each piece must
+// keep to the budget, and the offset must stay at its line's start meanwhile.
+std::vector<Line> ReadAllInPieces(ByteSource& source, size_t budget) {
+  LineReader reader(source);
+  std::vector<Line> lines;
+  std::string piece;
+  std::string line;
+  uint64_t start = reader.Offset();
+  for (;;) {
+    const LineReader::Piece got = reader.ReadPiece(piece, budget);
+    EXPECT_LE(piece.size(), budget + 1);  // the CR of an LF CR may come on top
+    line += piece;
+    if (got == LineReader::Piece::kMore) {
+      EXPECT_EQ(reader.Offset(), start);
+      continue;
+    }
+    if (got == LineReader::Piece::kNone) {
+      EXPECT_EQ(line, "");
+      return lines;
+    }
+    lines.push_back({start, line});
+    line.clear();
+    start = reader.Offset();
+  }
+}
+
+TEST(LineReaderTest, PiecesOfAnyBudgetJoinToTheLinesAndOffsetsOfWholeLines) {
+  for (const Case& c : kCases) {
+    StringSource whole(c.input);
+    const std::vector<Line> expected = ReadAll(whole, false);
+    for (const size_t budget : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
+      TrickleSource trickle(c.input);
+      StringSource blocks(c.input);
+      for (ByteSource* source : std::initializer_list<ByteSource*>{&trickle, &blocks}) {
+        const std::vector<Line> got = ReadAllInPieces(*source, budget);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+          EXPECT_EQ(got[i].text, expected[i].text) << "line " << i;
+          EXPECT_EQ(got[i].offset, expected[i].offset) << "line " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
   for (const Case& c : kCases) {
     StringSource first(c.input);
