@@ -48,10 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<std::string> words(data.ConsumeIntegralInRange<size_t>(1, 3));
   for (std::string& word : words) word = WordFrom(data);
   const size_t most = data.ConsumeIntegralInRange<size_t>(1, 64);
+  // Small blocks and pieces, so that lines longer than a block are common.
+  const nelk::ScanSizes sizes{data.ConsumeIntegralInRange<size_t>(1, 64),
+                              data.ConsumeIntegralInRange<size_t>(1, 16)};
   const std::string text = data.ConsumeRemainingBytesAsString();
 
   const bool expected = LineReaderAnswer(text, words);
-  nelk::ItemScanner scanner(words);
+  nelk::ItemScanner scanner(words, sizes);
   ShortReadSource shortReads(text, most);
   Expect(scanner.Matches(shortReads) == expected, "short reads give the line reader's answer");
   // The same scanner again, its buffer used before, with whole reads.

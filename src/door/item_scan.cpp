@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -14,8 +15,6 @@ namespace nelk {
 namespace {
 
 constexpr char kEndOfFile = 26;
-// The first size of the read buffer; it grows only for a line longer than it.
-constexpr size_t kBlockSize = 256 * 1024;
 
 const char* Find(std::string_view text, std::string_view word) {
   return static_cast<const char*>(memmem(text.data(), text.size(), word.data(), word.size()));
@@ -40,7 +39,10 @@ bool EndsLine(std::string_view block, size_t at, bool fileStart) {
 
 }  // namespace
 
-ItemScanner::ItemScanner(std::vector<std::string> words) : words_(std::move(words)) {}
+ItemScanner::ItemScanner(std::vector<std::string> words, ScanSizes sizes)
+    : words_(std::move(words)), sizes_(sizes) {
+  for (const std::string& word : words_) overlap_ = std::max(overlap_, word.size() - 1);
+}
 
 // The block is whole lines in capitals without NUL bytes. Every line holding
 // the first word is found by the stretch between the CRs around it; a word
@@ -71,34 +73,56 @@ std::optional<bool> ItemScanner::BlockMatches(std::string_view block, bool fileS
   return false;
 }
 
-bool ItemScanner::LineByLine(ByteSource& file) const {
+// Each line as the line reader gives it, in pieces of a bounded size: the
+// words found in the pieces of a line so far are kept, and each piece is
+// searched together with the end of the one before, so that a word across
+// two pieces is found too.
+bool ItemScanner::LineByLine(ByteSource& file) {
   file.Seek(0);
   LineReader lines(file);
-  std::string line;
-  while (lines.ReadLine(line)) {
+  piece_.clear();
+  std::vector<bool> found(words_.size(), false);
+  size_t stillMissing = words_.size();
+  std::string piece;
+  for (;;) {
+    const LineReader::Piece got = lines.ReadPiece(piece, sizes_.piece);
+    if (got == LineReader::Piece::kNone) return false;
     // Words hold no blanks, so the line's outer blanks need no trimming.
-    UpperCase(line);
-    if (HoldsAllWords(line, words_)) return true;
+    UpperCase(piece);
+    piece_ += piece;
+    for (size_t i = 0; i < words_.size(); ++i) {
+      if (!found[i] && Find(piece_, words_[i]) != nullptr) {
+        found[i] = true;
+        --stillMissing;
+      }
+    }
+    // Without words any line matches; NULs alone, so far, make none yet.
+    if (stillMissing == 0 && (got == LineReader::Piece::kEndOfLine || !piece_.empty())) {
+      piece_.clear();
+      return true;
+    }
+    if (got == LineReader::Piece::kEndOfLine) {
+      std::fill(found.begin(), found.end(), false);
+      stillMissing = words_.size();
+      piece_.clear();
+    } else if (piece_.size() > overlap_) {
+      piece_.erase(0, piece_.size() - overlap_);
+    }
   }
-  return false;
 }
 
 bool ItemScanner::Matches(ByteSource& file) {
   if (words_.empty()) return LineByLine(file);
   if (capacity_ == 0) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-    capacity_ = kBlockSize;
+    buffer_ = std::make_unique_for_overwrite<char[]>(sizes_.block);
+    capacity_ = sizes_.block;
   }
   size_t held = 0;  // bytes at the buffer's start not searched yet: part of a line
   bool atEnd = false;
   bool fileStart = true;
   while (!atEnd) {
-    if (held == capacity_) {
-      auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-      memcpy(larger.get(), buffer_.get(), held);
-      buffer_ = std::move(larger);
-      capacity_ *= 2;
-    }
+    // A line longer than the buffer is read in pieces instead.
+    if (held == capacity_) return LineByLine(file);
     char* fresh = buffer_.get() + held;
     size_t got = file.Read(fresh, capacity_ - held);
     atEnd = got == 0;

@@ -11,28 +11,39 @@
 
 namespace nelk {
 
+/// How much of an item the scanner holds at once.
+struct ScanSizes {
+  size_t block = 256 * 1024;   // the read buffer of whole lines
+  size_t piece = 1024 * 1024;  // a longer line is tested in pieces of this
+};
+
 /// Tests item files against the words of one search, reusing one read buffer
 /// for every file. Words are in capitals and hold no blank or control byte.
 class ItemScanner {
  public:
-  explicit ItemScanner(std::vector<std::string> words);
+  explicit ItemScanner(std::vector<std::string> words, ScanSizes sizes = {});
 
   /// True when one line of the file (lines as the text-file reader gives
   /// them, a to z in capitals) holds every word; no words match any file.
-  /// The file is read in large blocks of whole lines, each searched as it
-  /// stands; a file holding a NUL byte, or an LF CR pair (which the line
-  /// reader keeps inside a line) where it may matter, is read again line by
-  /// line from its start. Failures of the source (HostError) pass through.
+  /// The file is read in blocks of whole lines, each searched as it stands;
+  /// a file holding a NUL byte, a line longer than a block, or an LF CR pair
+  /// (which the line reader keeps inside a line) where it may matter, is read
+  /// again line by line from its start, a long line in pieces that overlap
+  /// by the longest word, so that memory stays bounded whatever the line.
+  /// Failures of the source (HostError) pass through.
   bool Matches(ByteSource& file);
 
  private:
   // True or false for a block of whole lines; nothing when an LF CR joins
   // lines there, so that the file must be read line by line.
   std::optional<bool> BlockMatches(std::string_view block, bool fileStart) const;
-  bool LineByLine(ByteSource& file) const;
+  bool LineByLine(ByteSource& file);
 
   std::vector<std::string> words_;
+  ScanSizes sizes_;
+  size_t overlap_ = 0;  // the longest word less one: what a piece carries into the next
   std::unique_ptr<char[]> buffer_;
+  std::string piece_;   // the line-by-line reading's piece and carry, reused
   size_t capacity_ = 0;
 };
 

@@ -72,10 +72,32 @@ TEST_F(ItemScanTest, FollowsTheLinesOfTheTextReader) {
       {std::string(256 * 1024 - 8, 'y') + " shell\n\rlist\r\n", {"SHELL", "LIST"}, true},
       {std::string(256 * 1024 - 8, 'y') + " shell\r\nlist\r\n", {"SHELL", "LIST"}, false},
   };
-  for (const auto& c : kCases) {
-    ItemScanner scanner(c.words);
-    EXPECT_EQ(c.match, Scan(scanner, c.bytes)) << c.bytes.substr(0, 60);
-    EXPECT_EQ(c.match, LineReaderAnswer(c.bytes, c.words)) << c.bytes.substr(0, 60);
+  // Small blocks and pieces send every case through the reading of long
+  // lines in pieces, words across piece boundaries included.
+  const ScanSizes kSizes[] = {{}, {64, 7}, {16, 1}, {8, 2}};
+  for (const ScanSizes& sizes : kSizes) {
+    SCOPED_TRACE("block " + std::to_string(sizes.block) + ", piece " + std::to_string(sizes.piece));
+    for (const auto& c : kCases) {
+      ItemScanner scanner(c.words, sizes);
+      EXPECT_EQ(c.match, Scan(scanner, c.bytes)) << c.bytes.substr(0, 60);
+      EXPECT_EQ(c.match, LineReaderAnswer(c.bytes, c.words)) << c.bytes.substr(0, 60);
+    }
+  }
+}
+
+// A line of many megabytes is tested in pieces, not held: the scanner's
+// memory stays at its block and piece, and a word across two pieces counts.
+TEST_F(ItemScanTest, ALongLineIsTestedInPiecesThatOverlapByTheLongestWord) {
+  const ScanSizes sizes{4096, 1000};
+  std::string line(10000, 'x');
+  line.replace(999 - 2, 6, "SHELLS");  // across the first pieces' boundary
+  line.replace(5000, 4, "LIST");
+  for (const bool nul : {false, true}) {  // a NUL sends the file line by line at once
+    ItemScanner scanner({"SHELLS", "LIST"}, sizes);
+    std::string bytes = line + "\r\nnext\r\n";
+    if (nul) bytes.insert(10, 1, '\0');
+    EXPECT_TRUE(Scan(scanner, bytes)) << nul;
+    EXPECT_FALSE(Scan(scanner, "SHELLS" + std::string(10000, 'y') + "\r\nLIST\r\n")) << nul;
   }
 }
 
@@ -88,7 +110,7 @@ TEST_F(ItemScanTest, AgreesWithTheLineReaderOnRandomTexts) {
   std::mt19937 random(20261221);
   const std::vector<std::vector<std::string>> wordSets = {{"AB"}, {"AB", "BA"}, {"AAB", "B B"}};
   for (const auto& words : wordSets) {
-    ItemScanner scanner(words);
+    ItemScanner scanner(words, words.size() == 2 ? ScanSizes{4096, 3} : ScanSizes{});
     for (int round = 0; round < 300; ++round) {
       const bool large = round % 50 == 0;
       const std::string& alphabet = large ? lineBytes : allBytes;
