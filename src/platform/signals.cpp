@@ -80,6 +80,8 @@ int TakeSignal() {
   return sig;
 }
 
+bool SignalPending() { return pendingSignal != 0; }
+
 void RegisterTerminalRestore(int fd, const termios& settings) {
   for (SavedTerminal& saved : savedTerminals) {
     if (saved.fd < 0 || saved.fd == fd) {

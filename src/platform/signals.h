@@ -18,6 +18,10 @@ int SignalWakeFd();
 /// The recorded signal (SIGINT, SIGTERM or SIGHUP) taken once, or 0.
 int TakeSignal();
 
+/// True while a recorded signal waits to be taken; it stays recorded, so
+/// that a host call interrupted by it gives up instead of trying again.
+bool SignalPending();
+
 /// Remembers a terminal's settings so that a fatal signal can put them back;
 /// Forget when the terminal has been restored normally.
 void RegisterTerminalRestore(int fd, const termios& settings);
