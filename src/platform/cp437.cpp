@@ -57,6 +57,10 @@ size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
+char32_t Cp437Character(unsigned char byte) {
+  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -11,6 +11,9 @@ namespace nelk {
 /// bytes and ANSI sequences keep working.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+/// The Unicode character of a code-page byte from 128 to 255.
+char32_t Cp437Character(unsigned char byte);
+
 /// Turns UTF-8 typed at a local terminal back into code-page bytes. Keeps a
 /// sequence cut between two reads until its rest arrives; a character the code
 /// page lacks becomes "?", and a byte that is no UTF-8 passes as it is.

@@ -1,0 +1,137 @@
+// The caller's charset on the line: CP437 bytes out as UTF-8, UTF-8 in as CP437, and the ANSI clear.
+#include "platform/charset_filter.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace nelk {
+namespace {
+
+constexpr char kFormFeed = '\f';
+constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
+
+// The UTF-8 forms of bytes 128 to 255, made once: two or three bytes each.
+struct Utf8Form {
+  std::array<char, 3> bytes{};
+  unsigned char size = 0;
+};
+
+std::array<Utf8Form, 128> MakeUtf8Forms() {
+  std::array<Utf8Form, 128> forms{};
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    const char32_t c = Cp437Character(static_cast<unsigned char>(byte));
+    Utf8Form& form = forms[byte - 0x80];
+    if (c < 0x800) {
+      form.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0};
+      form.size = 2;
+    } else {
+      form.bytes = {static_cast<char>(0xE0 | (c >> 12)),
+                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (c & 0x3F))};
+      form.size = 3;
+    }
+  }
+  return forms;
+}
+
+const std::array<Utf8Form, 128>& Utf8Forms() {
+  static const std::array<Utf8Form, 128> forms = MakeUtf8Forms();
+  return forms;
+}
+
+// The bytes from 128 to 254 sorted by their characters, for the way back.
+std::array<std::pair<char32_t, unsigned char>, 127> MakeByteOfCharacter() {
+  std::array<std::pair<char32_t, unsigned char>, 127> table{};
+  for (unsigned byte = 0x80; byte < 0xFF; ++byte) {
+    table[byte - 0x80] = {Cp437Character(static_cast<unsigned char>(byte)),
+                          static_cast<unsigned char>(byte)};
+  }
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
+bool NeedsChange(unsigned char byte, const LineOutputForm& form) {
+  return (byte >= 0x80 && form.charset == LineCharset::kUtf8) ||
+         (byte == kFormFeed && form.ansiClear);
+}
+
+}  // namespace
+
+unsigned char Cp437ByteOf(char32_t character) {
+  static const auto table = MakeByteOfCharacter();
+  const auto found = std::lower_bound(table.begin(), table.end(),
+                                      std::pair<char32_t, unsigned char>{character, 0});
+  return found != table.end() && found->first == character ? found->second : 0;
+}
+
+void AppendForLine(std::string& out, std::string_view bytes, const LineOutputForm& form) {
+  if (form.charset == LineCharset::kCp437 && !form.ansiClear) {
+    out.append(bytes);
+    return;
+  }
+  const std::array<Utf8Form, 128>& forms = Utf8Forms();
+  size_t run = 0;  // start of the bytes not yet appended, all needing no change
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (!NeedsChange(byte, form)) continue;
+    out.append(bytes.substr(run, i - run));
+    run = i + 1;
+    if (byte == kFormFeed) {
+      out.append(kAnsiClear);
+    } else if (byte != 0xFF) {
+      const Utf8Form& utf8 = forms[byte - 0x80];
+      out.append(utf8.bytes.data(), utf8.size);
+    }
+  }
+  out.append(bytes.substr(run));
+}
+
+std::string Utf8InputDecoder::Feed(std::string_view utf8) {
+  std::string out;
+  for (const char c : utf8) Step(static_cast<unsigned char>(c), out);
+  return out;
+}
+
+void Utf8InputDecoder::Step(unsigned char byte, std::string& out) {
+  if (needed_ > 0) {
+    if (byte >= low_ && byte <= high_) {
+      character_ = (character_ << 6) | (byte & 0x3F);
+      low_ = 0x80;
+      high_ = 0xBF;
+      if (--needed_ == 0) {
+        const unsigned char cp437 = Cp437ByteOf(character_);
+        if (cp437 != 0) out.push_back(static_cast<char>(cp437));
+      }
+      return;
+    }
+    needed_ = 0;  // a malformed sequence is dropped; this byte starts afresh
+  }
+  if (byte < 0x80) {
+    out.push_back(static_cast<char>(byte));
+    return;
+  }
+  // Lead bytes and the ranges of their first continuation byte, which leave
+  // out overlong forms, surrogates and what lies beyond U+10FFFF.
+  low_ = 0x80;
+  high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    needed_ = 1;
+    character_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    needed_ = 2;
+    character_ = byte & 0x0F;
+    if (byte == 0xE0) low_ = 0xA0;
+    if (byte == 0xED) high_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    needed_ = 3;
+    character_ = byte & 0x07;
+    if (byte == 0xF0) low_ = 0x90;
+    if (byte == 0xF4) high_ = 0x8F;
+  }
+  // Any other byte (a stray continuation byte, C0, C1, F5 to FF) is dropped.
+}
+
+}  // namespace nelk
