@@ -15,6 +15,13 @@ inline constexpr std::string_view kProgramName = "NELK v5.0";
 /// Sent before every prompt in ANSI mode: back to the line's start, line cleared.
 inline constexpr std::string_view kAnsiPromptStart = "\r\x1b[K";
 
+/// The caller's character set as the command line chooses it.
+enum class CharsetChoice : unsigned char {
+  kCp437,  // the bytes of the code page, as they are
+  kUtf8,   // UTF-8 both ways
+  kAuto,   // the caller's terminal is asked at start-up
+};
+
 /// The state of one call, filled by start-up and changed afterwards only by
 /// the commands that own each field.
 struct CallState {
@@ -24,6 +31,7 @@ struct CallState {
   int screenLength = 24;
   double timeLeft = 0;            // seconds; 0 is no limit
   bool initDriver = false;
+  CharsetChoice charset = CharsetChoice::kCp437;
   std::string indexDirectory;     // ends in a backslash; empty is the current directory
   std::string indexPath = "BASE.FIL";
   std::string promptStart = std::string(kAnsiPromptStart);

@@ -28,6 +28,7 @@ constexpr std::string_view kHelpLines[] = {
     "-N<name>               Username",
     "-P<port#>              Select communication port",
     "-T or -R               Maximum logon time",
+    "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
 };
 
 // The line the command line names: its last -P. A -P after a help switch is
@@ -62,6 +63,12 @@ void SetIndexDirectory(CallState& state, const std::string& argument) {
   state.indexPath = directory + "BASE.FIL";
 }
 
+CharsetChoice CharsetOf(const std::string& name) {
+  if (name == "UTF8") return CharsetChoice::kUtf8;
+  if (name == "AUTO") return CharsetChoice::kAuto;
+  return CharsetChoice::kCp437;
+}
+
 void CommandError(Call& call, const std::string& text) {
   const std::string message = "Command error: -" + text;
   LocalPrint(call.io, message);
@@ -78,6 +85,7 @@ void ApplySwitch(Call& call, const Switch& s) {
       WriteLog(call, "ANSI/ASCII command error -Axxxx ( -" + s.text + ")");
       break;
     case SwitchKind::kIndexDirectory: SetIndexDirectory(state, s.argument); break;
+    case SwitchKind::kCharset: state.charset = CharsetOf(s.argument); break;
     case SwitchKind::kHelp:
       ShowHelpScreen(call.io);
       ExitDoor(call);

@@ -35,6 +35,12 @@ Switch TimeLimitSwitch(const std::string& text, const std::string& argument) {
   return {SwitchKind::kTimeLimit, text, argument, RoundHalfEven(ReadNumber(argument) * 60.0)};
 }
 
+// -CCP437, -CUTF8 or -CAUTO; any other charset is a command error.
+Switch CharsetSwitch(const std::string& text, const std::string& argument) {
+  const bool known = argument == "CP437" || argument == "UTF8" || argument == "AUTO";
+  return {known ? SwitchKind::kCharset : SwitchKind::kCommandError, text, argument, 0};
+}
+
 Switch Classify(const std::string& text) {
   if (text.empty()) return {SwitchKind::kCommandError, text, "", 0};  // a field of blanks
   const std::string argument = text.substr(1);
@@ -45,6 +51,7 @@ Switch Classify(const std::string& text) {
       if (text[0] == 'A' || text.size() == 1) return DisplayModeSwitch(text);
       break;
     case 'B': return {SwitchKind::kIndexDirectory, text, argument, 0};
+    case 'C': return CharsetSwitch(text, argument);
     case 'H':
     case '?': return {SwitchKind::kHelp, text, argument, 0};
     case 'I': return {SwitchKind::kInitDriver, text, argument, 0};

@@ -11,6 +11,7 @@ namespace nelk {
 enum class SwitchKind {
   kAnsi,          // -ANSI, -ANS, -1
   kAscii,         // -ASCII, -ASC, -0
+  kCharset,       // -C<charset>: CP437, UTF8 or AUTO
   kModeError,     // any other switch beginning with A
   kIndexDirectory,  // -B<directory>
   kHelp,          // -H, -?

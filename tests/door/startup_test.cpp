@@ -112,6 +112,7 @@ TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
       "-N<name>               Username\r\n"
       "-P<port#>              Select communication port\r\n"
       "-T or -R               Maximum logon time\r\n"
+      "-C<charset>            Charset of the line: CP437, UTF8 or AUTO\r\n"
       "\n\n\r\r\n";
   EXPECT_EQ(expected, fake.console->screen());
   EXPECT_TRUE(fake.LogTexts().empty());

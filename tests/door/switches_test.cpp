@@ -44,6 +44,9 @@ const Case kCases[] = {
     {"-AX", {{SwitchKind::kModeError, "AX"}}},
     {"-X -1X", {{SwitchKind::kCommandError, "X"}, {SwitchKind::kCommandError, "1X"}}},
     {"-B", {{SwitchKind::kIndexDirectory, "B"}}},
+    {"-CUTF8 -cauto -CCP437", {{SwitchKind::kCharset, "CUTF8"}, {SwitchKind::kCharset, "CAUTO"},
+                               {SwitchKind::kCharset, "CCP437"}}},
+    {"-CLATIN1 -C", {{SwitchKind::kCommandError, "CLATIN1"}, {SwitchKind::kCommandError, "C"}}},
     {"-HELP -? -Q", {{SwitchKind::kHelp, "HELP"}, {SwitchKind::kHelp, "?"},
                      {SwitchKind::kCommandError, "Q"}}},
     // Numbers that do not fit 16 bits are refused, not wrapped round.

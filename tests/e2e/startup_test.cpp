@@ -38,6 +38,7 @@ std::string HelpScreen() {
       "-N<name>               Username",
       "-P<port#>              Select communication port",
       "-T or -R               Maximum logon time",
+      "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
   };
   std::string screen = "\n\n\r\r\nSwitches:\n\r\r\n";
   for (const char* line : kLines) screen += std::string(line) + "\r\n";
