@@ -13,6 +13,8 @@
 #include <chrono>
 #include <limits>
 
+#include "platform/signals.h"
+
 namespace nelk {
 namespace {
 
@@ -20,7 +22,10 @@ constexpr char kBreakC = 3;   // ^C
 constexpr char kBreakK = 11;  // ^K
 constexpr char kXon = 17;     // ^Q
 constexpr char kXoff = 19;    // ^S
-constexpr size_t kInputLimit = 64 * 1024;  // received and unread; beyond it input stays in the kernel
+// Received and unread; beyond it input stays in the kernel. The queue holds
+// at most about twice this (the read front is dropped as it is appended to),
+// however long a caller sends without a pause.
+constexpr size_t kInputLimit = 64 * 1024;
 constexpr size_t kReadChunk = 4096;
 constexpr size_t kWriteChunk = 256 * 1024;
 constexpr double kWaitSliceSeconds = 1.0;
@@ -48,50 +53,62 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
       sendFlushThreshold_(kind_ == LineKind::kSerialPort ? kSerialSendFlushThreshold
                                                          : kSendFlushThreshold),
       timeouts_(timeouts),
+      signalsTakenAtOpen_(SignalsTaken()),
       raw_(readFd),
       readNonBlocking_(readFd),
       writeNonBlocking_(writeFd) {}
 
 DescriptorLine::~DescriptorLine() {
-  if (Usable()) Drain({timeouts_.closeSeconds, timeouts_.closeSeconds, true});
+  if (Usable()) Drain(CloseBounds());
 }
 
 size_t DescriptorLine::Send(std::string_view bytes) {
-  if (!Usable()) return 0;
+  if (!Usable() || Signalled()) return 0;
   if (kind_ == LineKind::kTelnet) {
     AppendTelnetData(output_.Tail(), bytes);
   } else {
     output_.Tail().append(bytes);
   }
   if (held_ && output_.size() > kHeldOutputLimit) {
-    Drain({timeouts_.stallSeconds, kForever, true});
+    Drain(LiveBounds(true));
   } else if (output_.size() > sendFlushThreshold_) {
-    Drain({timeouts_.stallSeconds, kForever, false});
+    Drain(LiveBounds(false));
   }
-  return Usable() ? bytes.size() : 0;
+  return Usable() && !Signalled() ? bytes.size() : 0;
 }
 
 bool DescriptorLine::Flush() {
   if (!Usable()) return false;
   lastEmptyLook_ = -kForever;  // a wait for input may follow: the next look asks the kernel
-  return Drain({timeouts_.stallSeconds, kForever, false});
+  return Drain(LiveBounds(false));
 }
 
 bool DescriptorLine::ByteWaiting() {
   if (!Usable()) return false;
-  if (inputRead_ < input_.size() || !LookedLately()) Pump();
-  return inputRead_ < input_.size();
+  if (!input_.empty() || !LookedLately()) Pump();
+  return !input_.empty();
 }
 
 bool DescriptorLine::LookedLately() const { return Now() - lastEmptyLook_ < kInputLookSeconds; }
 
+bool DescriptorLine::Signalled() const {
+  return SignalPending() || SignalsTaken() != signalsTakenAtOpen_;
+}
+
+DescriptorLine::DrainBounds DescriptorLine::LiveBounds(bool waitWhileHeld) const {
+  const double queued = static_cast<double>(output_.size());
+  return {timeouts_.stallSeconds, timeouts_.stallSeconds + queued / timeouts_.floorBytesPerSecond,
+          waitWhileHeld};
+}
+
+DescriptorLine::DrainBounds DescriptorLine::CloseBounds() const {
+  return {timeouts_.closeSeconds, timeouts_.closeSeconds, true};
+}
+
 int DescriptorLine::Receive() {
   if (!ByteWaiting()) return -1;
-  const auto byte = static_cast<unsigned char>(input_[inputRead_++]);
-  if (inputRead_ == input_.size()) {
-    input_.clear();
-    inputRead_ = 0;
-  }
+  const auto byte = static_cast<unsigned char>(input_.Pending().front());
+  input_.Consume(1);
   return byte;
 }
 
@@ -111,8 +128,7 @@ bool DescriptorLine::TakeBreak() {
 
 void DescriptorLine::PurgeInput() {
   if (Usable()) Pump();
-  input_.clear();
-  inputRead_ = 0;
+  input_.Clear();
   breakSeen_ = false;
   if (Terminal()) tcflush(readFd_, TCIFLUSH);
 }
@@ -128,7 +144,7 @@ int DescriptorLine::InitDriver() {
 }
 
 void DescriptorLine::DeinitDriver() {
-  if (Usable()) Drain({timeouts_.closeSeconds, timeouts_.closeSeconds, true});
+  if (Usable()) Drain(CloseBounds());
   output_.Clear();
   closed_ = true;
 }
@@ -153,7 +169,7 @@ int DescriptorLine::PollFd() const { return Usable() ? readFd_ : -1; }
 
 void DescriptorLine::Pump() {
   std::array<char, kReadChunk> buffer;  // filled by read() only as far as it says
-  while (!lost_ && input_.size() - inputRead_ < kInputLimit) {
+  while (!lost_ && input_.size() < kInputLimit) {
     const ssize_t n = read(readFd_, buffer.data(), buffer.size());
     if (n > 0) {
       Accept(std::string_view(buffer.data(), static_cast<size_t>(n)));
@@ -172,6 +188,7 @@ void DescriptorLine::Pump() {
 void DescriptorLine::Accept(std::string_view raw) {
   const std::string data =
       kind_ == LineKind::kTelnet ? telnet_.Feed(raw) : std::string(raw);
+  std::string& input = input_.Tail();
   for (const char c : data) {
     if (!enter_.Keep(c)) continue;
     if (lineFlow_ && (c == kXoff || c == kXon)) {
@@ -179,7 +196,7 @@ void DescriptorLine::Accept(std::string_view raw) {
       continue;
     }
     if (c == kBreakC || c == kBreakK) breakSeen_ = true;
-    input_.push_back(c);
+    input.push_back(c);
   }
 }
 
@@ -187,6 +204,11 @@ bool DescriptorLine::Drain(const DrainBounds& bounds) {
   const double start = Now();
   double lastProgress = start;
   while (!output_.empty() && !lost_) {
+    // The call ends on the signal: what the caller has not taken is dropped.
+    if (Signalled()) {
+      output_.Clear();
+      return false;
+    }
     if (lineFlow_) Pump();  // a ^S or ^Q that arrived meanwhile
     if (lost_) break;
     if (held_ && !bounds.waitWhileHeld) return true;
@@ -230,26 +252,23 @@ DescriptorLine::WriteOutcome DescriptorLine::WriteSome() {
 void DescriptorLine::WaitForRoomOrInput(double seconds, bool wantRoom) {
   // Input is watched too, so that a hang-up or a ^Q ends the wait; not when
   // the input queue is full, or a pending byte would make the wait spin.
-  const bool wantInput = input_.size() - inputRead_ < kInputLimit;
-  std::array<pollfd, 2> fds{};
+  const bool wantInput = input_.size() < kInputLimit;
+  std::array<pollfd, 3> fds{};
   nfds_t count = 0;
   if (wantRoom) fds[count++] = {writeFd_, POLLOUT, 0};
+  const pollfd* in = nullptr;
   if (wantInput) {
     // One descriptor both ways is one entry: a terminal is then asked once.
-    if (count == 1 && readFd_ == writeFd_) {
-      fds[0].events |= POLLIN;
-    } else {
-      fds[count++] = {readFd_, POLLIN, 0};
-    }
+    if (count == 0 || readFd_ != writeFd_) fds[count++] = {readFd_, 0, 0};
+    fds[count - 1].events |= POLLIN;
+    in = &fds[count - 1];
   }
+  // A signal that ends the call ends the wait too, also one that came just
+  // before it began (poll ignores the entry when there is no such descriptor).
+  fds[count++] = {SignalWakeFd(), POLLIN, 0};
   const int ms = static_cast<int>(seconds * 1000.0) + 1;
-  if (count == 0) {
-    poll(nullptr, 0, ms);
-    return;
-  }
   if (poll(fds.data(), count, ms) <= 0) return;
-  const pollfd& in = fds[count - 1];
-  if (wantInput && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) Pump();
+  if (in != nullptr && (in->revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) Pump();
 }
 
 void DescriptorLine::MarkLost() {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_queue.h"
 #include "platform/enter_filter.h"
 #include "platform/line.h"
 #include "platform/line_kind.h"
 #include "platform/non_blocking.h"
-#include "platform/output_queue.h"
 #include "platform/telnet_filter.h"
 #include "platform/terminal_mode.h"
 
@@ -19,6 +19,12 @@ namespace nelk {
 /// A line that accepts no byte at all for this long is lost: a caller who
 /// stopped reading must not hang the node.
 inline constexpr double kStallLimitSeconds = 60.0;
+/// A drain of the output queue (by Send or Flush) gives up, and the line is
+/// lost, once it has taken the stall limit plus the time the bytes queued at
+/// its start take at this rate, the speed of a 300-baud line. A real caller,
+/// however slow the line, never meets it; one who takes a byte now and then,
+/// just often enough to pass the stall limit, no longer holds the node.
+inline constexpr double kFloorBytesPerSecond = 30.0;
 /// The bound on the last flush when the line is given up or destroyed.
 inline constexpr double kCloseFlushSeconds = 3.0;
 /// Send writes the queue out itself once it holds more than this: few and
@@ -40,14 +46,20 @@ inline constexpr size_t kHeldOutputLimit = 1024 * 1024;
 struct LineTimeouts {
   double stallSeconds = kStallLimitSeconds;
   double closeSeconds = kCloseFlushSeconds;
+  double floorBytesPerSecond = kFloorBytesPerSecond;
 };
 
 /// The line on a pair of open descriptors (usually one descriptor twice).
 /// Nothing ever blocks: the descriptors are made non-blocking for the life of
 /// the line, and the read descriptor's terminal, if it is one, is in raw mode;
 /// both are put back on destruction. The descriptors are never closed.
-/// End of input, a read or write error, a stall beyond the limit or (on a
-/// serial port) a dropped DCD is a lost carrier, for good.
+/// End of input, a read or write error, a stall beyond the limit, a drain
+/// beyond its bound or (on a serial port) a dropped DCD is a lost carrier,
+/// for good. A signal that ends the call (SIGINT, SIGTERM, SIGHUP, recorded
+/// since the line was opened) stops the output at once: every wait for the
+/// caller to take output ends on it, what is queued is dropped, and nothing
+/// more is sent (Send takes nothing), while input and carrier stay as they
+/// are for the door to end the call.
 class DescriptorLine final : public Line {
  public:
   DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts = {});
@@ -83,6 +95,13 @@ class DescriptorLine final : public Line {
   };
 
   bool Usable() const { return !lost_ && !closed_; }
+  /// True once a signal that ends the call has been recorded since the line
+  /// was opened (or was waiting then), taken by the door or not.
+  bool Signalled() const;
+  /// The bounds of a drain while the call goes on, by the bytes queued now.
+  DrainBounds LiveBounds(bool waitWhileHeld) const;
+  /// The bounds of the last drain when the line is let go.
+  DrainBounds CloseBounds() const;
   /// True when a look at the descriptor found no input a moment ago.
   bool LookedLately() const;
   bool Terminal() const { return kind_ == LineKind::kSerialPort || kind_ == LineKind::kTerminal; }
@@ -90,11 +109,13 @@ class DescriptorLine final : public Line {
   void Pump();
   /// Passes received bytes through the filters into the input queue.
   void Accept(std::string_view raw);
-  /// Writes the queue out within bounds; false when the line is lost.
+  /// Writes the queue out within bounds; false when the line is lost or a
+  /// signal dropped the queue.
   bool Drain(const DrainBounds& bounds);
   /// One write of the queue's head.
   WriteOutcome WriteSome();
-  /// Waits up to seconds for room to write (when wanted) or for input.
+  /// Waits up to seconds for room to write (when wanted), for input or for
+  /// a signal.
   void WaitForRoomOrInput(double seconds, bool wantRoom);
   void MarkLost();
 
@@ -104,14 +125,14 @@ class DescriptorLine final : public Line {
   const bool writeToSocket_;
   const size_t sendFlushThreshold_;
   const LineTimeouts timeouts_;
+  const unsigned signalsTakenAtOpen_;
   RawTerminal raw_;
   NonBlocking readNonBlocking_;
   NonBlocking writeNonBlocking_;
   TelnetFilter telnet_;
   EnterFilter enter_;
-  std::string input_;
-  size_t inputRead_ = 0;  // bytes of input_ already taken by Receive
-  OutputQueue output_;
+  ByteQueue input_;  // received, filtered and not yet taken by Receive
+  ByteQueue output_;
   bool lost_ = false;
   bool closed_ = false;       // DeinitDriver was called
   bool lineFlow_ = false;     // XON/XOFF done here (not by a terminal driver)

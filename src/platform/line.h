@@ -19,7 +19,8 @@ class Line {
 
   /// Queues bytes for the caller. Returns how many leading bytes were taken:
   /// all of them while the line works, fewer once it has failed (a write that
-  /// failed, a lost carrier), after which the current text must stop.
+  /// failed, a lost carrier) or a signal ends the call, after which the
+  /// current text must stop.
   virtual size_t Send(std::string_view bytes) = 0;
   /// Writes out what is queued. False when the line has failed.
   virtual bool Flush() = 0;

@@ -13,6 +13,7 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t pendingSignal = 0;
+unsigned signalsTaken = 0;  // changed outside handlers only
 
 // Terminals to put back if the process dies of a fatal signal. Written only
 // outside handlers; read by the handler with plain loads.
@@ -73,6 +74,7 @@ int SignalWakeFd() { return wakePipe[0]; }
 int TakeSignal() {
   const int sig = pendingSignal;
   if (sig == 0) return 0;
+  ++signalsTaken;
   pendingSignal = 0;
   char drain[64];
   while (wakePipe[0] >= 0 && read(wakePipe[0], drain, sizeof drain) > 0) {
@@ -81,6 +83,8 @@ int TakeSignal() {
 }
 
 bool SignalPending() { return pendingSignal != 0; }
+
+unsigned SignalsTaken() { return signalsTaken; }
 
 void RegisterTerminalRestore(int fd, const termios& settings) {
   for (SavedTerminal& saved : savedTerminals) {

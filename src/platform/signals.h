@@ -6,7 +6,8 @@
 namespace nelk {
 
 /// Installs the handlers: SIGPIPE and SIGXFSZ are ignored (a write to a
-/// dropped caller or past the file size limit fails instead), SIGINT, SIGTERM and SIGHUP are recorded and wake any wait.
+/// dropped caller or past the file size limit fails instead), SIGINT, SIGTERM
+/// and SIGHUP are recorded and wake any wait.
 /// Fatal signals (SIGSEGV, SIGABRT, ...) restore the terminals registered with
 /// RegisterTerminalRestore before the process dies.
 void InstallSignalHandlers();
@@ -21,6 +22,11 @@ int TakeSignal();
 /// True while a recorded signal waits to be taken; it stays recorded, so
 /// that a host call interrupted by it gives up instead of trying again.
 bool SignalPending();
+
+/// How many signals TakeSignal has given out so far. Each ends the program's
+/// work, so an object that keeps the count from its start knows by a change
+/// that the end has come, also when the signal was taken elsewhere.
+unsigned SignalsTaken();
 
 /// Remembers a terminal's settings so that a fatal signal can put them back;
 /// Forget when the terminal has been restored normally.

@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/descriptor_line.h"
+#include "platform/signals.h"
 #include "platform/test_descriptors.h"
 
 namespace nelk {
@@ -22,6 +26,7 @@ using fdtest::DescriptorPair;
 using fdtest::OwnedFd;
 using fdtest::ReadFor;
 using fdtest::ReceiveFor;
+using fdtest::SecondsSince;
 using fdtest::StaysQuiet;
 using fdtest::WriteAll;
 
@@ -442,6 +447,111 @@ TEST(DescriptorLine, DestructionDoesNotHangOnAStalledCaller) {
   EXPECT_EQ(line->Send("tail"), 4u);
   line.reset();
   EXPECT_NE(fcntl(pair.line.get(), F_GETFD), -1);
+}
+
+// A drain of each kind over a stalled caller, and a signal that ends the call.
+struct SignalledDrain {
+  const char* name;
+  bool takenFirst;  // the door's own step took the signal before the drain
+  std::function<void(std::unique_ptr<DescriptorLine>&)> drain;
+};
+
+TEST(DescriptorLine, ASignalEndsEveryDrainOfAStalledCallerAndDropsTheQueue) {
+  InstallSignalHandlers();
+  // Limits beyond the test's bound: only the signal may end a drain in time.
+  constexpr LineTimeouts kLong{20.0, 20.0};
+  constexpr double kBound = 3.0;
+  const auto send = [](std::unique_ptr<DescriptorLine>& line) {
+    EXPECT_EQ(line->Send(std::string(kSendFlushThreshold + 1, 'x')), 0u);
+  };
+  const auto flush = [](std::unique_ptr<DescriptorLine>& line) { EXPECT_FALSE(line->Flush()); };
+  const auto deinit = [](std::unique_ptr<DescriptorLine>& line) { line->DeinitDriver(); };
+  const auto destroy = [](std::unique_ptr<DescriptorLine>& line) { line.reset(); };
+  const SignalledDrain kDrains[] = {
+      {"Send", false, send},
+      {"Flush", false, flush},
+      {"DeinitDriver", false, deinit},
+      {"destructor", false, destroy},
+      {"Flush after the door took the signal", true, flush},
+      {"DeinitDriver after the door took the signal", true, deinit},
+      {"destructor after the door took the signal", true, destroy},
+  };
+  for (const SignalledDrain& d : kDrains) {
+    DescriptorPair pair = fdtest::UnixSocketPair();
+    FillSendBuffer(pair.line.get());
+    auto line = std::make_unique<DescriptorLine>(pair.line.get(), pair.line.get(), kLong);
+    EXPECT_EQ(line->Send("queued"), 6u) << d.name;
+    std::thread signaller;
+    if (d.takenFirst) {
+      std::raise(SIGTERM);
+      EXPECT_EQ(TakeSignal(), SIGTERM) << d.name;
+    } else {
+      // On another thread: the drain's wait must be woken, not merely interrupted.
+      signaller = std::thread([] {
+        usleep(200'000);
+        std::raise(SIGTERM);
+      });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    d.drain(line);
+    const double took = SecondsSince(start);
+    if (signaller.joinable()) signaller.join();
+    EXPECT_LT(took, kBound) << d.name;
+    // The signal is left for the door's own step to act on.
+    if (!d.takenFirst) {
+      EXPECT_EQ(TakeSignal(), SIGTERM) << d.name;
+    }
+    // Nothing queued goes out afterwards, not even at the line's end.
+    if (line) {
+      EXPECT_EQ(line->Send("more"), 0u) << d.name;
+    }
+    line.reset();
+    const std::string got = ReadFor(pair.caller.get(), 16u << 20, 0.3);
+    EXPECT_EQ(got.find_first_not_of('f'), std::string::npos) << d.name;
+  }
+}
+
+TEST(DescriptorLine, ADrainGivesUpOnACallerWhoTakesTooLittleForTooLong) {
+  struct Case {
+    const char* name;
+    int pauseMs;  // between two pieces taken by the caller
+    bool lost;
+  };
+  // A piece every tenth of a second always passes the stall limit; it is far
+  // below the floor rate, which a caller who reads at once is above.
+  const Case kCases[] = {{"reads at once", 0, false}, {"trickles", 100, true}};
+  const LineTimeouts kTimeouts{1.0, 0.3, 128.0 * 1024};
+  const std::string text(256 * 1024, 't');
+  for (const Case& c : kCases) {
+    // Output to a pipe of its own, as a stdio door's read-only standard input
+    // sends it to descriptor 1.
+    DescriptorPair in = fdtest::InputPipe();
+    int out[2] = {-1, -1};
+    ASSERT_EQ(pipe(out), 0);
+    OwnedFd outRead(out[0]);
+    OwnedFd outWrite(out[1]);
+    std::atomic<bool> lineGone{false};
+    size_t taken = 0;
+    // Takes everything to the end of the pipe, at once when the line is gone.
+    std::thread caller([&] {
+      char piece[4096];
+      ssize_t n = 0;
+      do {
+        if (!lineGone) usleep(static_cast<useconds_t>(c.pauseMs) * 1000);
+        n = read(outRead.get(), piece, sizeof piece);
+        taken += n > 0 ? static_cast<size_t>(n) : 0;
+      } while (n > 0);
+    });
+    {
+      DescriptorLine line(in.line.get(), outWrite.get(), kTimeouts);
+      EXPECT_EQ(line.Send(text), c.lost ? 0u : text.size()) << c.name;
+      EXPECT_EQ(line.Carrier(), !c.lost) << c.name;
+    }
+    lineGone = true;
+    outWrite.Close();
+    caller.join();
+    EXPECT_EQ(taken == text.size(), !c.lost) << c.name << ": " << taken << " bytes taken";
+  }
 }
 
 }  // namespace

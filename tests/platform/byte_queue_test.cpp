@@ -1,5 +1,5 @@
-// The output queue of a caller's line: bytes out in the order they went in, whatever the pieces.
-#include "platform/output_queue.h"
+// The byte queue of a caller's line: bytes out in the order they went in, whatever the pieces.
+#include "platform/byte_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace nelk {
 namespace {
 
-TEST(OutputQueue, PendingBytesStayInOrderThroughPartialTakesAndAppends) {
+TEST(ByteQueue, PendingBytesStayInOrderThroughPartialTakesAndAppends) {
   struct Step {
     const char* append;
     size_t take;
@@ -22,7 +22,7 @@ TEST(OutputQueue, PendingBytesStayInOrderThroughPartialTakesAndAppends) {
       {"", 2, ""},             {"klm", 0, "klm"},   {"", 3, ""},
       {"", 0, ""},             {"no", 1, "o"},      {"pqrstu", 6, "u"},
   };
-  OutputQueue queue;
+  ByteQueue queue;
   for (const Step& s : kSteps) {
     queue.Tail().append(s.append);
     queue.Consume(s.take);
@@ -34,8 +34,8 @@ TEST(OutputQueue, PendingBytesStayInOrderThroughPartialTakesAndAppends) {
   EXPECT_TRUE(queue.empty());
 }
 
-TEST(OutputQueue, ManySmallTakesOfALargeQueueLoseNothing) {
-  OutputQueue queue;
+TEST(ByteQueue, ManySmallTakesOfALargeQueueLoseNothing) {
+  ByteQueue queue;
   std::string model;
   for (int i = 0; i < 2000; ++i) {
     const std::string piece = std::to_string(i) + ",";

@@ -1,9 +1,9 @@
-// The bytes queued for a caller's line: appended at the back, written out from the front.
-#include "platform/output_queue.h"
+// A byte queue of a caller's line: appended at the back, taken from the front.
+#include "platform/byte_queue.h"
 
 namespace nelk {
 
-std::string& OutputQueue::Tail() {
+std::string& ByteQueue::Tail() {
   if (head_ > 0 && head_ >= size()) {
     bytes_.erase(0, head_);
     head_ = 0;
@@ -11,12 +11,12 @@ std::string& OutputQueue::Tail() {
   return bytes_;
 }
 
-void OutputQueue::Consume(size_t n) {
+void ByteQueue::Consume(size_t n) {
   head_ += n;
   if (head_ >= bytes_.size()) Clear();
 }
 
-void OutputQueue::Clear() {
+void ByteQueue::Clear() {
   bytes_.clear();
   head_ = 0;
 }
