@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/console_filter.h"
 #include "platform/cp437.h"
 #include "platform/non_blocking.h"
 #include "platform/terminal_mode.h"
@@ -64,10 +65,14 @@ class TerminalConsole final : public Console {
 
   void Write(std::string_view bytes) override {
     if (outDead_) return;
+    // Every byte for the screen passes the filter, the door's own sequences
+    // too: what an item or a switch holds never drives the sysop's terminal.
     if (utf8Out_) {
-      out_.append(Cp437ToUtf8(bytes));
+      shown_.clear();
+      filter_.Feed(bytes, shown_);
+      out_.append(Cp437ToUtf8(shown_));
     } else {
-      out_.append(bytes);
+      filter_.Feed(bytes, out_);
     }
     if (out_.size() >= kFlushThreshold) Flush();
   }
@@ -145,6 +150,8 @@ class TerminalConsole final : public Console {
   RawTerminal rawIn_;
   std::optional<RawTerminal> rawOut_;
   NonBlocking nonBlockingOut_{outFd_};
+  ConsoleFilter filter_;
+  std::string shown_;  // the filtered bytes before their conversion to UTF-8
   std::string out_;
   std::string keys_;
   size_t keyPos_ = 0;
