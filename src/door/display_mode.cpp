@@ -12,20 +12,30 @@
 
 namespace nelk {
 
-void SetDisplayMode(CallState& state, std::string_view mode) {
+void SetDisplayMode(Call& call, std::string_view mode) {
+  CallState& state = call.state;
   state.displayMode = mode;
   state.promptStart = mode == "ANS" ? std::string(kAnsiPromptStart) : std::string(kLineEnd);
+  ApplyLineForm(call);
+}
+
+void ApplyLineForm(Call& call) {
+  if (call.line == nullptr) return;
+  const CallState& state = call.state;
+  call.line->SetOutputForm(
+      {state.charset == CharsetChoice::kUtf8 ? LineCharset::kUtf8 : LineCharset::kCp437,
+       state.displayMode == "ANS"});
 }
 
 void ToggleDisplayMode(Call& call) {
   CallState& state = call.state;
   if (state.displayMode == "ANS") {
-    SetDisplayMode(state, "ASC");
+    SetDisplayMode(call, "ASC");
     ClearColourTable(call);
     for (std::string& text : call.prompts) StripAnsi(text);
     WriteLog(call, "Mode: ASCII");
   } else {
-    SetDisplayMode(state, "ANS");
+    SetDisplayMode(call, "ANS");
     LoadColourTable(call);
     LoadPromptTable(call, state.setLetter, "ANS");
     WriteLog(call, "Mode: ANSI");

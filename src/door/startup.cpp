@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "door/charset_question.h"
 #include "door/colour_table.h"
 #include "door/display_mode.h"
 #include "door/exit_door.h"
@@ -78,14 +79,17 @@ void CommandError(Call& call, const std::string& text) {
 void ApplySwitch(Call& call, const Switch& s) {
   CallState& state = call.state;
   switch (s.kind) {
-    case SwitchKind::kAnsi: SetDisplayMode(state, "ANS"); break;
-    case SwitchKind::kAscii: SetDisplayMode(state, "ASC"); break;
+    case SwitchKind::kAnsi: SetDisplayMode(call, "ANS"); break;
+    case SwitchKind::kAscii: SetDisplayMode(call, "ASC"); break;
     case SwitchKind::kModeError:
       LocalPrint(call.io, "Command error -Axxxx");
       WriteLog(call, "ANSI/ASCII command error -Axxxx ( -" + s.text + ")");
       break;
     case SwitchKind::kIndexDirectory: SetIndexDirectory(state, s.argument); break;
-    case SwitchKind::kCharset: state.charset = CharsetOf(s.argument); break;
+    case SwitchKind::kCharset:
+      state.charset = CharsetOf(s.argument);
+      ApplyLineForm(call);
+      break;
     case SwitchKind::kHelp:
       ShowHelpScreen(call.io);
       ExitDoor(call);
@@ -164,6 +168,7 @@ void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
     StartWatchdog(call);
     if (call.state.initDriver) CheckDriver(call);
     SetFlowControl(call.io, true);
+    SettleCharset(call);
   }
   LoadScreens(call);
   call.state.showMenu = true;

@@ -86,7 +86,7 @@ void ReadCallerFile(Call& call) {
     state.userName = "LOCAL ";
   }
   WriteLog(call, "Online: " + state.userName);
-  if (state.displayMode.empty()) SetDisplayMode(call.state, call.screenMode);
+  if (state.displayMode.empty()) SetDisplayMode(call, call.screenMode);
 }
 
 void ShowLogo(Call& call) {

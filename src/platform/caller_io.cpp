@@ -141,6 +141,15 @@ void PlaceLocalCursor(CallerIo& io, int row, int column) {
 
 void LocalTone(CallerIo& io) { io.console->Write("\a"); }
 
+std::optional<int> AskCursorColumn(CallerIo& io, std::string_view question, double seconds) {
+  std::optional<int> column;
+  if (HasLine(io) && io.line->Send(question) == question.size() && io.line->Flush()) {
+    column = io.line->AwaitCursorColumn(seconds);
+  }
+  Done(io);
+  return column;
+}
+
 void FlushOutput(CallerIo& io) {
   if (io.line != nullptr) io.line->Flush();
   io.console->Flush();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,12 @@ void LocalTone(CallerIo& io);
 
 /// Writes out the output queued for the caller and the local screen.
 void FlushOutput(CallerIo& io);
+
+/// Sends the question to the caller alone (not shown locally) and waits up to
+/// seconds for the terminal's cursor report it asks for: the column, or
+/// nothing (no line, no answer in time, the caller gone). Keys typed
+/// meanwhile stay input.
+std::optional<int> AskCursorColumn(CallerIo& io, std::string_view question, double seconds);
 
 /// What to wait on in WaitForInput.
 enum class WaitOn { LineAndConsole, ConsoleOnly };

@@ -64,10 +64,16 @@ DescriptorLine::~DescriptorLine() {
 
 size_t DescriptorLine::Send(std::string_view bytes) {
   if (!Usable() || Signalled()) return 0;
+  std::string_view formed = bytes;
+  if (form_.charset != LineCharset::kCp437 || form_.ansiClear) {
+    formed_.clear();
+    AppendForLine(formed_, bytes, form_);
+    formed = formed_;
+  }
   if (kind_ == LineKind::kTelnet) {
-    AppendTelnetData(output_.Tail(), bytes);
+    AppendTelnetData(output_.Tail(), formed);
   } else {
-    output_.Tail().append(bytes);
+    output_.Tail().append(formed);
   }
   if (held_ && output_.size() > kHeldOutputLimit) {
     Drain(LiveBounds(true));
@@ -185,9 +191,30 @@ void DescriptorLine::Pump() {
   }
 }
 
+void DescriptorLine::SetOutputForm(const LineOutputForm& form) { form_ = form; }
+
+std::optional<int> DescriptorLine::AwaitCursorColumn(double seconds) {
+  awaitingReport_ = true;
+  cursorReport_.Expect(true);
+  const double deadline = Now() + seconds;
+  std::optional<int> column;
+  while (Usable() && !Signalled()) {
+    Pump();
+    column = cursorReport_.TakeColumn();
+    const double left = deadline - Now();
+    if (column || left <= 0) break;
+    WaitForRoomOrInput(left, false);
+  }
+  cursorReport_.Expect(false);
+  awaitingReport_ = false;
+  Accept("");  // what had begun to look like an answer and was none
+  return column;
+}
+
 void DescriptorLine::Accept(std::string_view raw) {
-  const std::string data =
-      kind_ == LineKind::kTelnet ? telnet_.Feed(raw) : std::string(raw);
+  std::string data = kind_ == LineKind::kTelnet ? telnet_.Feed(raw) : std::string(raw);
+  if (awaitingReport_ || raw.empty()) data = cursorReport_.Feed(data);
+  if (form_.charset == LineCharset::kUtf8) data = utf8_.Feed(data);
   std::string& input = input_.Tail();
   for (const char c : data) {
     if (!enter_.Keep(c)) continue;

@@ -3,10 +3,13 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/byte_queue.h"
+#include "platform/charset_filter.h"
+#include "platform/cursor_report.h"
 #include "platform/enter_filter.h"
 #include "platform/line.h"
 #include "platform/line_kind.h"
@@ -79,6 +82,8 @@ class DescriptorLine final : public Line {
   void DeinitDriver() override;
   void SetFlowControl(bool on) override;
   int PollFd() const override;
+  void SetOutputForm(const LineOutputForm& form) override;
+  std::optional<int> AwaitCursorColumn(double seconds) override;
 
  private:
   /// Bounds of one drain of the output queue.
@@ -131,6 +136,11 @@ class DescriptorLine final : public Line {
   NonBlocking writeNonBlocking_;
   TelnetFilter telnet_;
   EnterFilter enter_;
+  LineOutputForm form_;
+  Utf8InputDecoder utf8_;
+  CursorReportFilter cursorReport_;
+  bool awaitingReport_ = false;
+  std::string formed_;  // Send's bytes in the line's form, before telnet escaping
   ByteQueue input_;  // received, filtered and not yet taken by Receive
   ByteQueue output_;
   bool lost_ = false;

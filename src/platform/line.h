@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
+
+#include "platform/charset_filter.h"
 
 namespace nelk {
 
@@ -45,6 +48,14 @@ class Line {
   virtual void SetFlowControl(bool on) = 0;
   /// The descriptor to wait on for input and hang-up, or -1.
   virtual int PollFd() const = 0;
+  /// How Send's bytes go out from now on (charset, form feeds), and in which
+  /// charset the caller's bytes arrive.
+  virtual void SetOutputForm(const LineOutputForm& form) = 0;
+  /// Waits up to seconds for the terminal's answer to a cursor-position
+  /// request the door has sent, and takes it out of the input; bytes typed
+  /// meanwhile stay input. The column it reports, or nothing when no answer
+  /// came in time, the caller is gone or a signal ends the call.
+  virtual std::optional<int> AwaitCursorColumn(double seconds) = 0;
 };
 
 }  // namespace nelk

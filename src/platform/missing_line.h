@@ -21,6 +21,8 @@ class MissingLine final : public Line {
   void DeinitDriver() override {}
   void SetFlowControl(bool) override {}
   int PollFd() const override { return -1; }
+  void SetOutputForm(const LineOutputForm&) override {}
+  std::optional<int> AwaitCursorColumn(double) override { return std::nullopt; }
 };
 
 }  // namespace nelk

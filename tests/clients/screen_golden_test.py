@@ -1,10 +1,13 @@
 # The caller's 80x24 screen as a terminal emulator (pyte) renders it, compared with golden screens.
 #
-# Usage: screen_golden_test.py --door PATH --mode ansi|ascii [--nelkkey PATH] [--update]
+# Usage: screen_golden_test.py --door PATH --mode ansi|ascii [--charset cp437|utf8]
+#                              [--nelkkey PATH] [--update]
 #
 # A call of the sample setup through the try-out listener, from a plain
 # socket client that answers the listener's negotiation as a telnet client
-# does. The door's bytes, decoded from CP437, are fed to pyte; at the loading
+# does. The door's bytes, decoded from CP437 (or, with --charset utf8, sent
+# by the door as UTF-8 for -CUTF8 and decoded so), are fed to pyte; the
+# screens must be the same in both charsets; at the loading
 # screen, the logo, the menu of set A, the first page of the list of all
 # items and the viewer's first page of item 3 the screen is compared with
 # golden/<screen>_<mode>.txt (the rows, trailing blanks cut) and, in ANSI
@@ -100,19 +103,22 @@ class TelnetClient:
 class CallerScreen:
     """pyte's screen of 80 by 24, fed with the caller's bytes in order."""
 
-    def __init__(self):
+    def __init__(self, charset):
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.Stream(self.screen)
+        self.charset = charset
         self.fed = 0
 
     def feed_to(self, data, end):
         """Feeds data[fed:end]."""
         chunk = data[self.fed:end]
         self.fed = end
-        # BBS terminals clear the screen and home the cursor on a form feed;
-        # pyte takes a form feed for a line feed, so it gets the ANSI sequence.
+        # BBS terminals clear the screen and home the cursor on a form feed
+        # (the door sends one in ASCII mode only); pyte takes a form feed for a
+        # line feed, so it gets the ANSI sequence.
         chunk = chunk.replace(b"\x0c", b"\x1b[2J\x1b[H")
-        self.stream.feed(chunk.decode("cp437"))
+        # A UTF-8 caller must never get a byte that is no UTF-8.
+        self.stream.feed(chunk.decode("utf-8" if self.charset == "utf8" else "cp437"))
 
     def text(self):
         return "\n".join(row.rstrip() for row in self.screen.display) + "\n"
@@ -193,15 +199,15 @@ class Goldens:
             self.failures.append("%s differs:\n%s" % (name, diff))
 
 
-def call(door, setup, mode, goldens):
-    door_args = ["-ASCII"] if mode == "ascii" else []
+def call(door, setup, mode, charset, goldens):
+    door_args = (["-ASCII"] if mode == "ascii" else []) + (["-CUTF8"] if charset == "utf8" else [])
     listener = Listener(door, setup.dir, door_args)
     connection = None
     try:
         connection = socket.create_connection(("127.0.0.1", listener.port), timeout=10)
         telnet = TelnetClient(connection)
         caller = ByteReader(connection.fileno(), telnet.receive, "the caller's socket")
-        screen = CallerScreen()
+        screen = CallerScreen(charset)
 
         def at_prompt(pattern):
             caller.read_until(pattern)
@@ -256,6 +262,7 @@ def main():
         description="Golden screens of a call of the sample setup, rendered by pyte.")
     parser.add_argument("--door", required=True, help="the nelk binary")
     parser.add_argument("--mode", choices=["ansi", "ascii"], required=True)
+    parser.add_argument("--charset", choices=["cp437", "utf8"], default="cp437")
     parser.add_argument("--nelkkey", help="the index builder, to build an empty BASE.FIL")
     parser.add_argument("--update", action="store_true", help="write the goldens from this run")
     options = parser.parse_args()
@@ -265,7 +272,7 @@ def main():
               "(scripts/install-deps.sh does)" % sys.executable)
         goldens = Goldens(options.mode, options.update)
         with ScratchSetup(options.nelkkey) as setup:
-            call(os.path.abspath(options.door), setup, options.mode, goldens)
+            call(os.path.abspath(options.door), setup, options.mode, options.charset, goldens)
         check(not goldens.failures, "\n".join(goldens.failures))
 
     return run_bounded(test, 100)

@@ -162,7 +162,8 @@ def call(telnet, door, setup):
         screen = session.screen
         screen.read_until(rb"Connected to 127\.0\.0\.1\.")
         door_pid = int(listener.wait_for_line(r"door pid (\d+)$", BOUND).group(1))
-        screen.read_until(rb"\x0cLOADING NELK")
+        # An ANSI caller's screen is cleared with ESC [2J ESC [H.
+        screen.read_until(rb"\x1b\[2J\x1b\[HLOADING NELK")
         session.prompt(rb"Language / Sprache:.*?\(Enter = 1\)\x1b\[[0-9;]*m:")
         session.wait_for_mode(line_mode=False)
 

@@ -91,6 +91,10 @@ class LookLog final : public Line {
   void DeinitDriver() override { line_->DeinitDriver(); }
   void SetFlowControl(bool on) override { line_->SetFlowControl(on); }
   int PollFd() const override { return line_->PollFd(); }
+  void SetOutputForm(const LineOutputForm& form) override { line_->SetOutputForm(form); }
+  std::optional<int> AwaitCursorColumn(double seconds) override {
+    return line_->AwaitCursorColumn(seconds);
+  }
 
   std::vector<std::string> betweenLooks() const { return betweenLooks_; }
   int texts() const { return texts_; }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "door/display_mode.h"
 #include "door/door_exit.h"
 #include "door/exit_door.h"
 #include "fakes/door_run.h"
@@ -40,6 +41,56 @@ TEST(StartUp, EmptyCommandLineIsLocalModeWithoutWatchdogOrDriver) {
   EXPECT_FALSE(fake.call.watchdog.running);
   EXPECT_EQ("ANS", fake.call.state.displayMode);  // settled by the caller-file step
   EXPECT_EQ(0u, fake.console->screen().find("\x1b[2J\x1b[H\x1b[?25h\x1b[H\x1b[2JLOADING"));
+}
+
+// -CAUTO asks the caller's terminal once, before the loading screen; the
+// line then speaks the charset chosen.
+TEST(StartUp, TheCharsetSwitchSettlesTheLinesForm) {
+  struct Case {
+    const char* commandLine;
+    std::optional<int> column;  // the terminal's answer
+    int questions;
+    LineCharset charset;
+    std::vector<std::string> charsetLog;
+  };
+  const Case kCases[] = {
+      {"-P1 -ASC -CAUTO", 2, 1, LineCharset::kUtf8, {"Charset: UTF-8"}},
+      {"-P1 -ASC -CAUTO", 4, 1, LineCharset::kCp437, {"Charset: CP437"}},
+      {"-P1 -ASC -CAUTO", std::nullopt, 1, LineCharset::kCp437, {"Charset: CP437"}},
+      {"-P1 -ASC -CUTF8", 2, 0, LineCharset::kUtf8, {}},
+      {"-P1 -ASC", 2, 0, LineCharset::kCp437, {}},
+      {"-ASC -CAUTO", 2, 0, LineCharset::kCp437, {}},  // local mode: nobody to ask
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.commandLine + std::string(" answered ") +
+                 (c.column ? std::to_string(*c.column) : "not"));
+    FakeCall fake;
+    fake.line->AnswerCursorReport(c.column);
+    EXPECT_EQ(-1, RunStartUp(fake, c.commandLine));
+    EXPECT_EQ(c.questions, fake.line->cursorQuestions());
+    EXPECT_EQ(c.charset, fake.line->form().charset);
+    EXPECT_FALSE(fake.line->form().ansiClear);
+    std::vector<std::string> charsetLog;
+    for (const std::string& text : fake.LogTexts()) {
+      if (text.rfind("Charset: ", 0) == 0) charsetLog.push_back(text);
+    }
+    EXPECT_EQ(c.charsetLog, charsetLog);
+    if (c.questions > 0) {
+      // Asked before the loading screen, and blanked again; never shown locally.
+      EXPECT_EQ(0u, fake.line->sent().find("\r\xe2\x94\x80\x1b[6n\r   \r\fLOADING"));
+      EXPECT_EQ(std::string::npos, fake.console->screen().find("\x1b[6n"));
+    }
+  }
+}
+
+TEST(StartUp, TheDisplayModeGivesTheLineItsWayOfClearingTheScreen) {
+  FakeCall fake;
+  EXPECT_EQ(-1, RunStartUp(fake, "-P1 -ANSI -CUTF8"));
+  EXPECT_TRUE(fake.line->form().ansiClear);
+  EXPECT_EQ(LineCharset::kUtf8, fake.line->form().charset);
+  ToggleDisplayMode(fake.call);
+  EXPECT_FALSE(fake.line->form().ansiClear);
+  EXPECT_EQ(LineCharset::kUtf8, fake.line->form().charset);
 }
 
 TEST(StartUp, SwitchesFillTheCallState) {

@@ -29,6 +29,9 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+// How an ANSI caller's screen is cleared: a form feed of the door goes out so.
+const std::string kClear = "\x1b[2J\x1b[H";
+
 // The parts of the board's whole call over a line in ANSI mode.
 const Script kLogo = {{"Set? ", "1\r"}};
 const Script kSearchAndView = {{"Choice? ", "K\r"},
@@ -110,7 +113,7 @@ TEST_F(BoardCall, EveryOperatorFileMissingInTurn) {
       {"menu", {"MENU_A.ANS", "MENU_A.ASC"}, Join({kLogo, {{kMenuFatal, ""}}}), 1,
        {"Online: ANNA", "MODE: ANSI / A", kMenuFatal}, "Set? 1" + kMenuFatal, ""},
       {"ANSI menu only", {"MENU_A.ANS"},
-       Join({kLogo, {{"\fMenu\n\r", ""}}, kSearchAndView, kHelp, kFullText, kLogOff}), 0,
+       Join({kLogo, {{kClear + "Menu\n\r", ""}}, kSearchAndView, kHelp, kFullText, kLogOff}), 0,
        kWholeCallLog, "\x1b[0;1;33mKeywords? ", "\x1b[1mMenu"},
       {"prompt lines", {"LINES_A.FIL"},
        Join({kLogo, {{"NO OR BAD FILE LINES_x.FIL\n\n\rProgram aborted\n\r", ""}}}), 1,
@@ -123,7 +126,7 @@ TEST_F(BoardCall, EveryOperatorFileMissingInTurn) {
        Join({kLogo, kSearchAndView, kHelp, kFullText,
              {{"Choice? ", "G\r"},
               {"Log off? ", "Y\r"},
-              {"\f" + std::string(12, '\n') + std::string(18, ' ') +
+              {kClear + std::string(12, '\n') + std::string(18, ' ') +
                    "YOU HAVE NOW LOGGED OFF NELK v5.0",
                ""}}}),
        0, kWholeCallLog, "", "Bye"},
@@ -384,16 +387,17 @@ TEST_F(BoardCall, MenuAndLogoFilesTooShortToShow) {
   const Texts fatalLog = {"Online: ANNA", "MODE: ANSI / A", kMenuFatal};
   const Texts callLog = {"Online: ANNA", "MODE: ANSI / A", "* OFFLINE *"};
   const Case kCases[] = {
-      {"menu of one line", "MENU_A.ANS", "KLORGHAFS\r\n", Join({kLogo, {{"\f" + kMenuFatal, ""}}}),
-       1, fatalLog, ""},
+      {"menu of one line", "MENU_A.ANS", "KLORGHAFS\r\n",
+       Join({kLogo, {{kClear + kMenuFatal, ""}}}), 1, fatalLog, ""},
       {"menu of one line without its end", "MENU_A.ANS", "KLORGHAFS",
-       Join({kLogo, {{"\f" + kMenuFatal, ""}}}), 1, fatalLog, ""},
+       Join({kLogo, {{kClear + kMenuFatal, ""}}}), 1, fatalLog, ""},
       {"empty menu", "MENU_A.ANS", "", Join({kLogo, {{"1" + kMenuFatal, ""}}}), 1, fatalLog,
        ""},
       {"menu of two lines", "MENU_A.ANS", "KLORGHAFS\r\nChoice?\r\n",
-       Join({kLogo, {{"\f\r\x1b[KChoice? ", "G\r"}, {"Log off? ", "Y\r"}}}), 0, callLog, ""},
-      {"logo of one line", "LOGO.ANS", "12\r\n", Join({{{"ITEMS: 5\n\r\f", ""}}, kLogOff}), 0,
-       {"Online: ANNA", kLogoUnusable, "MODE: ANSI / A", "* OFFLINE *"}, kLogoUnusable},
+       Join({kLogo, {{kClear + "\r\x1b[KChoice? ", "G\r"}, {"Log off? ", "Y\r"}}}), 0, callLog,
+       ""},
+      {"logo of one line", "LOGO.ANS", "12\r\n", Join({{{"ITEMS: 5\n\r" + kClear, ""}}, kLogOff}),
+       0, {"Online: ANNA", kLogoUnusable, "MODE: ANSI / A", "* OFFLINE *"}, kLogoUnusable},
       {"logo of two lines", "LOGO.ANS", "12\r\nSet?\r\n",
        Join({{{"ITEMS: 5\n\r\r\x1b[KSet? ", "1\r"}}, kLogOff}), 0, callLog, ""},
   };

@@ -27,6 +27,14 @@ const std::string kLoading =
     "Search, list and read the library of this board\n\n\r"
     "\rITEMS: 0\n\r";
 
+// The text with every form feed replaced.
+std::string WithFormFeedsAs(std::string text, std::string_view clear) {
+  for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', ff)) {
+    text.replace(ff, 1, clear);
+  }
+  return text;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -96,21 +104,21 @@ TEST_F(CallTest, WholeCallFromTheLoadingScreenToLogOffByteForByte) {
     ASSERT_TRUE(Converse(door, Side::kCaller,
                          {{"Set? ", "2\r"}, {"Wahl? ", "g\r"}, {"Abmelden? ", "j\r"}}));
     ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
-    const std::string expected = kLoading +
-                                 "\x1b[1;36mLOGO\x1b[0m\n\r"
-                                 "\r\x1b[KSet? 2"
-                                 "\fMenu B\n\r"
-                                 "\r\x1b[KWahl? g"
-                                 "\r\x1b[KAbmelden? j"
-                                 "\x1b[1mBye\x1b[0m\n\r";
-    EXPECT_EQ(Printable(expected), Printable(door.CallerBytes()));
+    // What the door sends, each form feed a new screen.
+    const std::string sent = kLoading +
+                             "\x1b[1;36mLOGO\x1b[0m\n\r"
+                             "\r\x1b[KSet? 2"
+                             "\fMenu B\n\r"
+                             "\r\x1b[KWahl? g"
+                             "\r\x1b[KAbmelden? j"
+                             "\x1b[1mBye\x1b[0m\n\r";
+    // An ANSI caller's screen is cleared by ESC [2J ESC [H, which every ANSI
+    // terminal obeys.
+    EXPECT_EQ(Printable(WithFormFeedsAs(sent, "\x1b[2J\x1b[H")), Printable(door.CallerBytes()));
     if (line == LineKind::kTelnetSocket) {
       // The sysop's console mirrors the call, a form feed shown as a cleared screen.
-      std::string mirror = expected;
-      for (size_t ff = mirror.find('\f'); ff != std::string::npos; ff = mirror.find('\f')) {
-        mirror.replace(ff, 1, "\x1b[H\x1b[2J");
-      }
-      EXPECT_EQ(Printable("\x1b[2J\x1b[H\x1b[?25h" + mirror), Printable(door.LocalScreenBytes()));
+      EXPECT_EQ(Printable("\x1b[2J\x1b[H\x1b[?25h" + WithFormFeedsAs(sent, "\x1b[H\x1b[2J")),
+                Printable(door.LocalScreenBytes()));
     }
     const std::vector<std::string> log = {"Online: JOHN", "MODE: ANSI / B", "* OFFLINE *"};
     EXPECT_EQ(log, Log());

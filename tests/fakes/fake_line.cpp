@@ -2,10 +2,11 @@
 #include "fakes/fake_line.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nelk::testing {
 
-FakeLine::FakeLine(FakeClock& clock) : input_(clock) {}
+FakeLine::FakeLine(FakeClock& clock) : input_(clock), clock_(clock) {}
 
 void FakeLine::Type(std::string_view bytes, double after) { input_.Type(bytes, after); }
 
@@ -52,6 +53,12 @@ bool FakeLine::TakeBreak() {
   const bool seen = breakSeen_;
   breakSeen_ = false;
   return seen;
+}
+
+std::optional<int> FakeLine::AwaitCursorColumn(double seconds) {
+  ++cursorQuestions_;
+  if (!cursorColumn_) clock_.Advance(seconds);
+  return std::exchange(cursorColumn_, std::nullopt);
 }
 
 void FakeLine::PurgeInput() {

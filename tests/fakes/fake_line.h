@@ -30,8 +30,13 @@ class FakeLine final : public Line {
   /// Sending fails from the n-th byte (counted from 0 over the whole call).
   void FailSendAt(size_t n) { failAt_ = n; }
   void SetRevision(int revision) { revision_ = revision; }
+  /// The terminal's answer to a cursor-position request: the column, or
+  /// none (no answer: the wait for it lasts its whole time).
+  void AnswerCursorReport(std::optional<int> column) { cursorColumn_ = column; }
 
   const std::string& sent() const { return sent_; }
+  const LineOutputForm& form() const { return form_; }
+  int cursorQuestions() const { return cursorQuestions_; }
   void ClearSent() { sent_.clear(); }
   bool flowControl() const { return flowControl_; }
   int purges() const { return purges_; }
@@ -49,6 +54,8 @@ class FakeLine final : public Line {
   void DeinitDriver() override { deinitialised_ = true; }
   void SetFlowControl(bool on) override { flowControl_ = on; }
   int PollFd() const override { return -1; }
+  void SetOutputForm(const LineOutputForm& form) override { form_ = form; }
+  std::optional<int> AwaitCursorColumn(double seconds) override;
 
  private:
   // Bytes that interrupt the door when they arrive: ^C and ^K.
@@ -65,6 +72,10 @@ class FakeLine final : public Line {
   bool flowControl_ = false;
   bool deinitialised_ = false;
   int revision_ = kDriverRevision;
+  LineOutputForm form_;
+  std::optional<int> cursorColumn_;
+  int cursorQuestions_ = 0;
+  FakeClock& clock_;
   int purges_ = 0;
 };
 

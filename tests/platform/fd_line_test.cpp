@@ -183,6 +183,55 @@ TEST(FdLine, EnterArrivesAsOneCrAtOnceOverTelnet) {
   }
 }
 
+TEST(FdLine, TheLinesFormTurnsOutputAndInputForAUtf8Caller) {
+  struct Case {
+    const char* name;
+    DescriptorPair (*make)();
+    LineOutputForm form;
+    std::string sent;      // for the door's "\f\xc9M\x84rchen"
+    std::string received;  // for the caller's "m\xc3\xa4\xe2\x82\xac!"
+  };
+  const Case kCases[] = {
+      {"cp437 as it was", fdtest::UnixSocketPair, {}, "\f\xc9M\x84rchen",
+       "m\xc3\xa4\xe2\x82\xac!"},
+      {"ansi clear", fdtest::UnixSocketPair, {LineCharset::kCp437, true},
+       "\x1b[2J\x1b[H\xc9M\x84rchen", "m\xc3\xa4\xe2\x82\xac!"},
+      {"utf-8 over telnet", fdtest::TcpPair, {LineCharset::kUtf8, true},
+       "\x1b[2J\x1b[H\xe2\x95\x94M\xc3\xa4rchen", "m\x84!"},
+      {"utf-8 in ascii mode", fdtest::PtyPair, {LineCharset::kUtf8, false},
+       "\f\xe2\x95\x94M\xc3\xa4rchen", "m\x84!"},
+  };
+  for (const Case& c : kCases) {
+    DescriptorPair pair = c.make();
+    const auto line = OpenLine(pair.line.get());
+    line->SetOutputForm(c.form);
+    line->Send("\f\xc9M\x84rchen");
+    EXPECT_TRUE(line->Flush());
+    EXPECT_EQ(ReadFor(pair.caller.get(), c.sent.size(), kTimeout), c.sent) << c.name;
+    // A character split over two writes is one byte all the same.
+    WriteAll(pair.caller.get(), "m\xc3");
+    WriteAll(pair.caller.get(), "\xa4\xe2\x82\xac!");
+    EXPECT_EQ(ReceiveFor(*line, c.received.size(), kTimeout), c.received) << c.name;
+    EXPECT_FALSE(line->ByteWaiting()) << c.name;
+  }
+}
+
+TEST(FdLine, ACursorReportIsTakenOutOfTheInputAndTypedKeysStay) {
+  for (const Transport& t : {kTransports[0], kTransports[2], kTransports[3]}) {
+    DescriptorPair pair = t.make();
+    const auto line = OpenLine(pair.line.get());
+    WriteAll(pair.caller.get(), "ab\x1b[5;2Rc");
+    EXPECT_EQ(line->AwaitCursorColumn(kTimeout), 2) << t.name;
+    EXPECT_EQ(ReceiveFor(*line, 3, kTimeout), "abc") << t.name;
+    // No answer: the wait ends after its time; what came is input.
+    WriteAll(pair.caller.get(), "x\x1b[");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(line->AwaitCursorColumn(0.3), std::nullopt) << t.name;
+    EXPECT_GE(SecondsSince(start), 0.25) << t.name;
+    EXPECT_EQ(ReceiveFor(*line, 3, kTimeout), "x\x1b[") << t.name;
+  }
+}
+
 TEST(FdLine, HangUpIsALostCarrierAndTheDescriptorIsNoLongerOffered) {
   for (const Transport& t : kTransports) {
     DescriptorPair pair = t.make();
