@@ -195,7 +195,10 @@ def call(telnet, door, setup):
 
         listener.wait_for_line(r"door pid %d ended \(exit status 0\)" % door_pid, BOUND)
         log = wait_for_log_end(setup, "* OFFLINE *")
-        check(log[:2] == ["Online: GUEST", "MODE: ANSI / A"], "NELK.LOG: %r" % log)
+        # The listener's -CAUTO asked the terminal, which here (a test's
+        # pseudo-terminal, no emulator behind it) gives no answer: CP437.
+        check(log[:3] == ["Charset: CP437", "Online: GUEST", "MODE: ANSI / A"],
+              "NELK.LOG: %r" % log)
     finally:
         if session:
             session.close()
