@@ -7,13 +7,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
 
+#include "platform/byte_queue.h"
 #include "platform/console_filter.h"
 #include "platform/cp437.h"
 #include "platform/non_blocking.h"
+#include "platform/signals.h"
 #include "platform/terminal_mode.h"
 
 namespace nelk {
@@ -23,6 +26,9 @@ namespace {
 // pipe reader) before it is dropped: the sysop's screen never holds up a call.
 constexpr int kStallMs = 5000;
 constexpr size_t kFlushThreshold = 16 * 1024;
+// Keys typed and not yet read; beyond it input stays in the kernel, so that
+// a keyboard that never stops (a pipe of endless input) holds no more.
+constexpr size_t kKeyLimit = 64 * 1024;
 
 bool SameTerminal(int a, int b) {
   struct stat sa {};
@@ -51,7 +57,11 @@ class TerminalConsole final : public Console {
   // ownedFd >= 0 is closed with the console (the controlling terminal opened
   // for it); standard input and output are never closed.
   TerminalConsole(int inFd, int outFd, int ownedFd)
-      : owned_(ownedFd), inFd_(inFd), outFd_(outFd), rawIn_(inFd) {
+      : owned_(ownedFd),
+        inFd_(inFd),
+        outFd_(outFd),
+        signalsTakenAtOpen_(SignalsTaken()),
+        rawIn_(inFd) {
     if (outFd != inFd && isatty(outFd) && !SameTerminal(inFd, outFd)) rawOut_.emplace(outFd);
     // A UTF-8 terminal shows the code page's characters and types UTF-8.
     utf8Out_ = isatty(outFd) && LocaleIsUtf8();
@@ -86,8 +96,8 @@ class TerminalConsole final : public Console {
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else if (n < 0 && errno == EAGAIN) {
-        pollfd p{outFd_, POLLOUT, 0};
-        if (poll(&p, 1, kStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) outDead_ = true;
+        // A signal that ends the call ends the wait: the rest is dropped.
+        if (Signalled() || !WaitForRoom()) break;
       } else {
         outDead_ = true;  // a hung-up terminal or a closed pipe: drop the screen
       }
@@ -97,34 +107,47 @@ class TerminalConsole final : public Console {
 
   bool KeyWaiting() override {
     Pump();
-    return keyPos_ < keys_.size();
+    return !keys_.empty();
   }
 
   int ReadKey() override {
     Pump();
-    if (keyPos_ >= keys_.size()) return -1;
-    const auto key = static_cast<unsigned char>(keys_[keyPos_++]);
-    if (keyPos_ == keys_.size()) keys_.clear(), keyPos_ = 0;
+    if (keys_.empty()) return -1;
+    const auto key = static_cast<unsigned char>(keys_.Pending().front());
+    keys_.Consume(1);
     return key;
   }
 
   void FlushKeys() override {
     Pump();
-    keys_.clear();
-    keyPos_ = 0;
+    keys_.Clear();
   }
 
   bool Closed() override {
     Pump();
-    return inClosed_ && keyPos_ >= keys_.size();
+    return inClosed_ && keys_.empty();
   }
 
   int PollFd() const override { return inClosed_ ? -1 : inFd_; }
 
  private:
-  // Takes in the keys that wait, without waiting.
+  bool Signalled() const { return SignalPending() || SignalsTaken() != signalsTakenAtOpen_; }
+
+  // Waits for the screen to take output; false (and the screen is dropped)
+  // when it takes nothing for the stall limit or has gone away. A signal that
+  // ends the call ends the wait too.
+  bool WaitForRoom() {
+    std::array<pollfd, 2> fds{{{outFd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), kStallMs);
+    if (ready > 0 && (fds[0].revents & POLLOUT) != 0) return true;
+    if (ready > 0 && Signalled()) return false;
+    outDead_ = true;
+    return false;
+  }
+
+  // Takes in the keys that wait, without waiting, as far as the key limit.
   void Pump() {
-    while (!inClosed_) {
+    while (!inClosed_ && keys_.size() < kKeyLimit) {
       pollfd p{inFd_, POLLIN, 0};
       if (poll(&p, 1, 0) <= 0) return;
       char buffer[256];
@@ -132,9 +155,9 @@ class TerminalConsole final : public Console {
       if (n > 0) {
         const std::string_view typed(buffer, static_cast<size_t>(n));
         if (utf8In_) {
-          keys_.append(keyDecoder_.Decode(typed));
+          keys_.Tail().append(keyDecoder_.Decode(typed));
         } else {
-          keys_.append(typed);
+          keys_.Tail().append(typed);
         }
       } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         return;
@@ -147,14 +170,14 @@ class TerminalConsole final : public Console {
   OwnedFd owned_;
   int inFd_;
   int outFd_;
+  const unsigned signalsTakenAtOpen_;
   RawTerminal rawIn_;
   std::optional<RawTerminal> rawOut_;
   NonBlocking nonBlockingOut_{outFd_};
   ConsoleFilter filter_;
   std::string shown_;  // the filtered bytes before their conversion to UTF-8
   std::string out_;
-  std::string keys_;
-  size_t keyPos_ = 0;
+  ByteQueue keys_;
   bool utf8Out_ = false;
   bool utf8In_ = false;
   Utf8KeyDecoder keyDecoder_;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -123,22 +124,26 @@ class HostileCaller : public ::testing::Test {
 struct Flood {
   const char* name;
   LineKind line;
-  const char* port;
+  std::vector<std::string> args;
   std::string pattern;  // repeated to the flood's size
   size_t bytes;
+  Side side = Side::kCaller;  // the keyboard the flood comes from
 };
 
 TEST_F(HostileCaller, AFloodAtTheMenuPromptLeavesThePeakMemoryAsItWas) {
   const Flood kFloods[] = {
-      {"telnet, byte 1", LineKind::kTelnetSocketNoTerminal, "-P3", "\x01", 8 * kMiB},
-      {"stdio pty, NUL ESC BS and 1", LineKind::kStdioPty, "-P0", "\0\x1b\b\x01"s, 8 * kMiB},
+      {"telnet, byte 1", LineKind::kTelnetSocketNoTerminal, {"-P3"}, "\x01", 8 * kMiB},
+      {"stdio pty, NUL ESC BS and 1", LineKind::kStdioPty, {"-P0"}, "\0\x1b\b\x01"s, 8 * kMiB},
+      // The local keyboard of local mode, a pipe here, is read the same way.
+      {"local keyboard, byte 1", LineKind::kLocalPipes, {"-ANSI"}, "\x01", 8 * kMiB,
+       Side::kLocal},
   };
   for (const Flood& flood : kFloods) {
     SCOPED_TRACE(flood.name);
-    DoorOptions options = BoardDoor(dir_, flood.line, {flood.port});
+    DoorOptions options = BoardDoor(dir_, flood.line, flood.args);
     options.env.push_back(WithoutQuarantine());
     DoorProcess door(options);
-    ASSERT_TRUE(Converse(door, Side::kCaller, kToTheMenu));
+    ASSERT_TRUE(Converse(door, flood.side, kToTheMenu));
     const std::optional<long> before = PeakMemoryKib(door.pid());
     ASSERT_TRUE(before);
     std::string chunk;
@@ -148,22 +153,23 @@ TEST_F(HostileCaller, AFloodAtTheMenuPromptLeavesThePeakMemoryAsItWas) {
     }
     // The answer after the flood comes when the door has read all of it.
     ASSERT_TRUE(door.Send("G\r"));
-    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Log off? ", kBound));
+    ASSERT_TRUE(door.ReadUntil(flood.side, "Log off? ", kBound));
     const std::optional<long> after = PeakMemoryKib(door.pid());
     ASSERT_TRUE(after);
     EXPECT_LT(*after - *before, kFloodGrowthLimitKib)
         << "peak " << *before << " KiB before, " << *after << " KiB after";
     // The call goes on as ever.
     ASSERT_TRUE(door.Send("Y\r"));
-    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Bye", kBound));
+    ASSERT_TRUE(door.ReadUntil(flood.side, "Bye", kBound));
     EXPECT_EQ(Exited(0), door.WaitExit(kBound));
     EXPECT_EQ("* OFFLINE *", LastLogText(dir_));
     EXPECT_TRUE(NoSanitizerReport(door));
   }
 }
 
-// A caller who reads nothing while a long text is sent: the door's output
-// stops, and SIGTERM still ends the call at once, as a SIGTERM'd call ends.
+// A caller who reads nothing while a long text is sent (or, in local mode, a
+// console that takes nothing): the door's output stops, and SIGTERM still ends
+// the call at once, as a SIGTERM'd call ends.
 TEST_F(HostileCaller, SigtermEndsTheCallOfACallerWhoReadsNothing) {
   std::string areas;
   for (int n = 1; areas.size() < 16 * kMiB; ++n) {
@@ -171,25 +177,39 @@ TEST_F(HostileCaller, SigtermEndsTheCallOfACallerWhoReadsNothing) {
   }
   const std::string lastLine = areas.substr(areas.rfind("Area line"));
   dir_.WriteFile("AREAS_A.TXT", areas);
-  DoorProcess door(BoardDoor(dir_, LineKind::kTelnetSocketNoTerminal, {"-P3"}));
-  ASSERT_TRUE(Converse(door, Side::kCaller, {{"Set? ", "1\r"}, {"Choice? ", "K\r"}}));
-  // From here on nothing is read from the door until it has ended: its
-  // socket fills up and the area list stops in the door's output.
-  ASSERT_TRUE(WritesStop(door.pid(), kBound)) << "the door's output did not stop";
-  ASSERT_FALSE(Ended(door.pid()));
-  kill(door.pid(), SIGTERM);
-  const auto sent = Clock::now();
-  const bool ended = EndsWithin(door.pid(), kBound);
-  const auto took = Clock::now() - sent;
-  const std::optional<ExitStatus> status = door.WaitExit(kBound);
-  ASSERT_TRUE(ended && status) << "still running " << kBound.count() << " s after SIGTERM";
-  EXPECT_LT(took, kEndAfterSignal)
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  EXPECT_EQ(KilledBy(SIGTERM), *status);
-  EXPECT_EQ("-- ENDED BY SIGTERM --", LastLogText(dir_));
-  // The rest of the list was dropped, not sent.
-  EXPECT_EQ(std::string::npos, door.CallerBytes().find(lastLine));
-  EXPECT_TRUE(NoSanitizerReport(door));
+  const struct {
+    const char* name;
+    LineKind line;
+    std::vector<std::string> args;
+    Side side;
+  } kCases[] = {
+      {"telnet caller", LineKind::kTelnetSocketNoTerminal, {"-P3"}, Side::kCaller},
+      {"local console", LineKind::kLocalPipes, {"-ANSI"}, Side::kLocal},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::remove(dir_.PathOf("NELK.LOG").c_str());
+    DoorProcess door(BoardDoor(dir_, c.line, c.args));
+    ASSERT_TRUE(Converse(door, c.side, {{"Set? ", "1\r"}, {"Choice? ", "K\r"}}));
+    // From here on nothing is read from the door until it has ended: its
+    // socket fills up and the area list stops in the door's output.
+    ASSERT_TRUE(WritesStop(door.pid(), kBound)) << "the door's output did not stop";
+    ASSERT_FALSE(Ended(door.pid()));
+    kill(door.pid(), SIGTERM);
+    const auto sent = Clock::now();
+    const bool ended = EndsWithin(door.pid(), kBound);
+    const auto took = Clock::now() - sent;
+    const std::optional<ExitStatus> status = door.WaitExit(kBound);
+    ASSERT_TRUE(ended && status) << "still running " << kBound.count() << " s after SIGTERM";
+    EXPECT_LT(took, kEndAfterSignal)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(KilledBy(SIGTERM), *status);
+    EXPECT_EQ("-- ENDED BY SIGTERM --", LastLogText(dir_));
+    // The rest of the list was dropped, not sent.
+    EXPECT_EQ(std::string::npos, door.CallerBytes().find(lastLine));
+    EXPECT_EQ(std::string::npos, door.LocalScreenBytes().find(lastLine));
+    EXPECT_TRUE(NoSanitizerReport(door));
+  }
 }
 
 }  // namespace
