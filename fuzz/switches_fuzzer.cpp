@@ -26,6 +26,7 @@ bool KindFitsText(const Switch& s) {
     case SwitchKind::kAscii:
       return s.text == "ASC" || s.text == "ASCII" || s.text == "0";
     case SwitchKind::kModeError: return first == 'A';
+    case SwitchKind::kCharset: return s.text == "CCP437" || s.text == "CUTF8" || s.text == "CAUTO";
     case SwitchKind::kIndexDirectory: return first == 'B';
     case SwitchKind::kHelp: return first == 'H' || first == '?';
     case SwitchKind::kInitDriver: return first == 'I';
