@@ -51,7 +51,7 @@ ReadLines ReadAllInPieces(nelk::LineReader& reader, size_t budget) {
   uint64_t start = reader.Offset();
   for (;;) {
     const nelk::LineReader::Piece got = reader.ReadPiece(piece, budget);
-    Expect(piece.size() <= budget + 1, "a piece keeps to its budget");
+    Expect(piece.size() <= budget, "a piece keeps to its budget");
     line += piece;
     if (got == nelk::LineReader::Piece::kMore) {
       Expect(reader.Offset() == start, "the offset stays at the line's start");
@@ -71,9 +71,7 @@ ReadLines ReadAllInPieces(nelk::LineReader& reader, size_t budget) {
 void CheckLine(const std::string& line) {
   Expect(line.find('\0') == std::string::npos, "lines hold no NUL");
   Expect(line.find('\x1a') == std::string::npos, "a byte 26 ends the file");
-  for (size_t cr = line.find('\r'); cr != std::string::npos; cr = line.find('\r', cr + 1)) {
-    Expect(cr > 0 && line[cr - 1] == '\n', "a CR stays in a line only right after an LF");
-  }
+  Expect(line.find_first_of("\r\n") == std::string::npos, "a CR or LF always ends a line");
 }
 
 }  // namespace

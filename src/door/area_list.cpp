@@ -107,6 +107,20 @@ bool OnlyCrLfPairs(std::string_view bytes) {
   return (unpaired | mismatch) == 0;
 }
 
+// Lines that end in LF alone, as Linux editors write them, in the LF CR the
+// caller gets.
+std::string LfLinesAsLineEnds(std::string_view lines) {
+  std::string sent;
+  sent.reserve(lines.size() + lines.size() / 16);
+  for (size_t from = 0; from < lines.size();) {
+    const size_t lf = lines.find('\n', from);
+    sent.append(lines.substr(from, lf - from + 1));
+    sent.push_back('\r');
+    from = lf + 1;
+  }
+  return sent;
+}
+
 // Shows lines from the reader's position; false once the list has ended (the
 // file or a stop key), true when the reader has passed offset `until`.
 bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until) {
@@ -131,9 +145,13 @@ void ShowInBlocks(HostFile& file, ListOutput& out) {
     buffer.resize(carried + kBlockSize);
     const size_t got = file.Read(buffer.data() + carried, kBlockSize);
     buffer.resize(carried + got);
-    const size_t plain = PlainLinesLength(buffer);
-    TurnLineEnds(buffer.data(), plain);
-    if (!out.SendLines(std::string_view(buffer).substr(0, plain))) return;
+    size_t plain = PlainLinesLength(buffer);
+    if (plain > 0) {
+      TurnLineEnds(buffer.data(), plain);
+      if (!out.SendLines(std::string_view(buffer).substr(0, plain))) return;
+    } else if ((plain = LfLinesLength(buffer)) > 0) {
+      if (!out.SendLines(LfLinesAsLineEnds(std::string_view(buffer).substr(0, plain)))) return;
+    }
     const std::string_view rest = std::string_view(buffer).substr(plain);
     const bool atEnd = got == 0;
     if (atEnd && !HoldsByteOf(rest, kNotInPlainLine)) {
@@ -174,6 +192,22 @@ void ShowAreaList(Call& call) {
     ShowInBlocks(file, out);
   }
   SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
+}
+
+size_t LfLinesLength(std::string_view bytes) {
+  size_t limit = bytes.size();
+  for (const char c : std::string_view("\0\x1a\xff", 3)) limit = std::min(limit, bytes.find(c));
+  const std::string_view head = bytes.substr(0, limit);
+  std::string_view lines = head.substr(0, head.find('\r'));
+  // The last LF ends a line of its own only when the byte after it is known
+  // and no CR (which would pair with it): else that line is left out.
+  for (int tries = 0; tries < 2; ++tries) {
+    const size_t lastLf = lines.rfind('\n');
+    if (lastLf == std::string_view::npos) return 0;
+    if (lastLf + 1 < head.size() && head[lastLf + 1] != '\r') return lastLf + 1;
+    lines = lines.substr(0, lastLf);
+  }
+  return 0;
 }
 
 size_t PlainLinesLength(std::string_view bytes) {

@@ -21,6 +21,12 @@ std::string AreaFileName(const Call& call);
 void ShowAreaList(Call& call);
 
 /// The length of the longest start of bytes made of whole lines that each end
+/// in an LF alone (the way Linux editors write them) and hold no CR, no NUL,
+/// no byte 26 and no byte 255, the byte after the last LF known and no CR:
+/// lines the line reader cuts there. 0 when the bytes do not begin so.
+size_t LfLinesLength(std::string_view bytes);
+
+/// The length of the longest start of bytes made of whole lines that each end
 /// in CR LF and hold no other CR or LF, no NUL, no byte 26 and no byte 255:
 /// lines that reach the caller as they are, with only their ends turned into
 /// LF CR. 0 when the first line is not such a line.

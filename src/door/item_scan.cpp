@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "door/search_words.h"
@@ -24,17 +23,20 @@ size_t OffsetOf(std::string_view block, const void* byte) {
   return static_cast<size_t>(static_cast<const char*>(byte) - block.data());
 }
 
-// Whether the CR at block[at] ends a line, as the line reader decides: it does
-// not when the byte before it is an LF kept in the line, which is every LF
-// but the one right after a CR that ended a line. A block starts at the
-// file's start or right after a CR that ended a line.
-bool EndsLine(std::string_view block, size_t at, bool fileStart) {
-  for (;;) {
-    if (at == 0 || block[at - 1] != '\n') return true;
-    if (at == 1) return !fileStart;  // an LF at the file's start is kept
-    if (block[at - 2] != '\r') return false;
-    at -= 2;  // the LF was skipped if that CR ended a line
-  }
+// The offset of the last CR or LF in text, or npos: a line ends at either.
+size_t LastLineEnd(std::string_view text) {
+  const void* cr = memrchr(text.data(), '\r', text.size());
+  const void* lf = memrchr(text.data(), '\n', text.size());
+  if (cr == nullptr && lf == nullptr) return std::string_view::npos;
+  return std::max(cr != nullptr ? OffsetOf(text, cr) : 0, lf != nullptr ? OffsetOf(text, lf) : 0);
+}
+
+// The offset of the first CR or LF in text, or its size.
+size_t FirstLineEnd(std::string_view text) {
+  const void* cr = memchr(text.data(), '\r', text.size());
+  const void* lf = memchr(text.data(), '\n', text.size());
+  return std::min(cr != nullptr ? OffsetOf(text, cr) : text.size(),
+                  lf != nullptr ? OffsetOf(text, lf) : text.size());
 }
 
 }  // namespace
@@ -45,9 +47,10 @@ ItemScanner::ItemScanner(std::vector<std::string> words, ScanSizes sizes)
 }
 
 // The block is whole lines in capitals without NUL bytes. Every line holding
-// the first word is found by the stretch between the CRs around it; a word
-// holds no CR, so every occurrence lies in one stretch.
-std::optional<bool> ItemScanner::BlockMatches(std::string_view block, bool fileStart) const {
+// the first word is found by the stretch between the line ends around it; a
+// word holds no CR or LF, so every occurrence lies in one stretch, and a CR LF
+// or LF CR pair is two line ends around an empty stretch, which no word is in.
+bool ItemScanner::BlockMatches(std::string_view block) const {
   for (const std::string& word : words_) {
     if (Find(block, word) == nullptr) return false;  // no line of the block can hold it
   }
@@ -57,16 +60,9 @@ std::optional<bool> ItemScanner::BlockMatches(std::string_view block, bool fileS
     const char* hit = Find(block.substr(from), words_.front());
     if (hit == nullptr) return false;
     const size_t at = OffsetOf(block, hit);
-    const void* before = memrchr(block.data() + from, '\r', at - from);
-    const size_t start = before != nullptr ? OffsetOf(block, before) + 1 : from;
-    const void* after = memchr(hit, '\r', block.size() - at);
-    const size_t end = after != nullptr ? OffsetOf(block, after) : block.size();
-    // The stretch is a whole line when the CRs around it end lines; else an
-    // LF CR joins it to its neighbour and the line reader must decide.
-    if ((start > 0 && !EndsLine(block, start - 1, fileStart)) ||
-        (end < block.size() && !EndsLine(block, end, fileStart))) {
-      return std::nullopt;
-    }
+    const size_t before = LastLineEnd(block.substr(from, at - from));
+    const size_t start = before != std::string_view::npos ? from + before + 1 : from;
+    const size_t end = at + FirstLineEnd(block.substr(at));
     if (HoldsAllWords(block.substr(start, end - start), words_)) return true;
     from = end + 1;
   }
@@ -119,7 +115,6 @@ bool ItemScanner::Matches(ByteSource& file) {
   }
   size_t held = 0;  // bytes at the buffer's start not searched yet: part of a line
   bool atEnd = false;
-  bool fileStart = true;
   while (!atEnd) {
     // A line longer than the buffer is read in pieces instead.
     if (held == capacity_) return LineByLine(file);
@@ -135,23 +130,14 @@ bool ItemScanner::Matches(ByteSource& file) {
     held += got;
     size_t lines = held;  // at the end every byte held is the last line
     if (!atEnd) {
-      const void* lastReturn = memrchr(buffer_.get(), '\r', held);
-      if (lastReturn == nullptr) continue;  // no line ends yet: read on
-      lines = static_cast<size_t>(static_cast<const char*>(lastReturn) - buffer_.get()) + 1;
+      const size_t lastEnd = LastLineEnd(std::string_view(buffer_.get(), held));
+      if (lastEnd == std::string_view::npos) continue;  // no line ends yet: read on
+      lines = lastEnd + 1;
     }
     UpperCase(buffer_.get(), lines);
-    const std::string_view block(buffer_.get(), lines);
-    // Words may share a line across blocks only if the block's last CR is
-    // joined to the next line by an LF CR; the line reader decides that.
-    if (words_.size() > 1 && !atEnd && !EndsLine(block, lines - 1, fileStart)) {
-      return LineByLine(file);
-    }
-    const std::optional<bool> found = BlockMatches(block, fileStart);
-    if (!found) return LineByLine(file);
-    if (*found) return true;
+    if (BlockMatches(std::string_view(buffer_.get(), lines))) return true;
     memmove(buffer_.get(), buffer_.get() + lines, held - lines);
     held -= lines;
-    fileStart = false;
   }
   return false;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +25,15 @@ class ItemScanner {
   /// True when one line of the file (lines as the text-file reader gives
   /// them, a to z in capitals) holds every word; no words match any file.
   /// The file is read in blocks of whole lines, each searched as it stands;
-  /// a file holding a NUL byte, a line longer than a block, or an LF CR pair
-  /// (which the line reader keeps inside a line) where it may matter, is read
-  /// again line by line from its start, a long line in pieces that overlap
-  /// by the longest word, so that memory stays bounded whatever the line.
-  /// Failures of the source (HostError) pass through.
+  /// a file holding a NUL byte, or a line longer than a block, is read again
+  /// line by line from its start, a long line in pieces that overlap by the
+  /// longest word, so that memory stays bounded whatever the line. Failures
+  /// of the source (HostError) pass through.
   bool Matches(ByteSource& file);
 
  private:
-  // True or false for a block of whole lines; nothing when an LF CR joins
-  // lines there, so that the file must be read line by line.
-  std::optional<bool> BlockMatches(std::string_view block, bool fileStart) const;
+  // Whether a line of a block of whole lines holds every word.
+  bool BlockMatches(std::string_view block) const;
   bool LineByLine(ByteSource& file);
 
   std::vector<std::string> words_;

@@ -34,6 +34,7 @@ bool LineReader::Fill() {
   if (endOfData_) return false;
   bufferStart_ += end_;
   pos_ = end_ = 0;
+  nextCr_ = nextLf_ = kUnknown;
   const size_t size = capacity_ == 0 ? kFirstBlockSize : kBlockSize;
   if (capacity_ < size) {
     buffer_ = std::make_unique_for_overwrite<char[]>(size);
@@ -52,14 +53,33 @@ bool LineReader::Fill() {
   return end_ > 0;
 }
 
-// After the CR that ended a line: passes NULs and one LF.
-void LineReader::SkipLineFeed() {
+// After the CR or LF that ended a line: passes NULs and the other byte of a
+// CR LF or LF CR pair.
+void LineReader::SkipPairedEnd(char ended) {
+  const char pair = ended == '\r' ? '\n' : '\r';
   while (Fill()) {
     const char c = buffer_[pos_];
-    if (c == '\n') ++pos_;
+    if (c == pair) ++pos_;
     if (c != '\0') return;
     ++pos_;
   }
+}
+
+// Where the next CR or LF of the buffer is at or after pos_ (end_ when none).
+// The places found are kept until the reading passes them, so that a block
+// of many short lines of only one kind of line end is searched once.
+size_t LineReader::NextLineEnd() {
+  if (nextCr_ == kUnknown || nextCr_ < pos_) {
+    const void* cr = std::memchr(buffer_.get() + pos_, '\r', end_ - pos_);
+    nextCr_ = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - buffer_.get())
+                            : end_;
+  }
+  if (nextLf_ == kUnknown || nextLf_ < pos_) {
+    const void* lf = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
+    nextLf_ = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.get())
+                            : end_;
+  }
+  return std::min(nextCr_, nextLf_);
 }
 
 bool LineReader::ReadLine(std::string& line) { return ReadPiece(line) == Piece::kEndOfLine; }
@@ -68,28 +88,20 @@ LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {
   piece.clear();
   size_t passed = 0;
   while (passed < budget && Fill()) {
-    const char* begin = buffer_.get() + pos_;
-    const char* end = begin + std::min(end_ - pos_, budget - passed);
-    const void* found = std::memchr(begin, '\r', static_cast<size_t>(end - begin));
-    const char* cr = found != nullptr ? static_cast<const char*>(found) : end;
-    AppendWithoutNuls(piece, begin, cr);
-    passed += static_cast<size_t>(cr - begin);
-    pos_ = static_cast<size_t>(cr - buffer_.get());
-    if (found == nullptr) continue;
-    ++pos_;
+    const size_t lineEnd = NextLineEnd();
+    const size_t stop = std::min(lineEnd, pos_ + std::min(end_ - pos_, budget - passed));
+    AppendWithoutNuls(piece, buffer_.get() + pos_, buffer_.get() + stop);
+    passed += stop - pos_;
+    pos_ = stop;
+    if (stop != lineEnd || lineEnd == end_) continue;
+    const char ended = buffer_[pos_++];
     ++passed;
-    const char last = !piece.empty() ? piece.back() : lineKept_ > 0 ? lastKept_ : '\0';
-    if (last == '\n') {
-      piece += '\r';  // LF CR inside a line
-      continue;
-    }
-    SkipLineFeed();
+    SkipPairedEnd(ended);
     lineStart_ = bufferStart_ + pos_;
     lineKept_ = 0;
     return Piece::kEndOfLine;
   }
   if (passed >= budget) {
-    if (!piece.empty()) lastKept_ = piece.back();
     lineKept_ += piece.size();
     return Piece::kMore;
   }
@@ -114,6 +126,7 @@ void LineReader::Seek(uint64_t offset) {
   bufferStart_ = offset;
   lineStart_ = offset;
   pos_ = end_ = 0;
+  nextCr_ = nextLf_ = kUnknown;
   endOfData_ = false;
   lineKept_ = 0;
 }

@@ -33,12 +33,13 @@ class SourceOf final : public ByteSource {
   File& file_;
 };
 
-/// Reads text lines in large blocks: a line ends at CR and an LF right after
-/// that CR is skipped; an LF that does not follow a CR stays in the line, and
-/// so does a CR directly after such an LF; NUL bytes are dropped; a byte 26
-/// ends the file; a last line without CR is still a line; lines have no length
-/// limit. Offsets are byte positions in the file, so a reader can come back to
-/// the start of a line. Failures of the source (HostError) pass through.
+/// Reads text lines in large blocks: a line ends at CR, at LF, at CR LF or at
+/// LF CR (each pair one line end), so that DOS files and the files of Linux
+/// editors read alike; NUL bytes are dropped, also between the two bytes of a
+/// pair; a byte 26 ends the file; a last line without an end is still a line;
+/// lines have no length limit. Offsets are byte positions in the file, so a
+/// reader can come back to the start of a line. Failures of the source
+/// (HostError) pass through.
 class LineReader {
  public:
   explicit LineReader(ByteSource& source);
@@ -59,7 +60,7 @@ class LineReader {
   /// length holds and waits for no more than it chooses. The pieces of a line
   /// joined are what ReadLine gives; a last line of nothing but NULs ends in
   /// kNone, as ReadLine finds no line there. Offset stays at the line's start
-  /// until its end has been read.
+  /// until its end has been read. A budget above 0 is taken.
   Piece ReadPiece(std::string& piece, size_t budget = std::numeric_limits<size_t>::max());
   /// True when no line is left.
   bool AtEnd();
@@ -69,8 +70,11 @@ class LineReader {
   void Seek(uint64_t offset);
 
  private:
-  bool Fill();          // a byte is at pos_ (the next block read if needed); false when none is left
-  void SkipLineFeed();  // passes the NULs and the one LF after the CR that ended a line
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+  bool Fill();  // a byte is at pos_ (the next block read if needed); false when none is left
+  void SkipPairedEnd(char ended);  // passes NULs and the second byte of a CR LF or LF CR
+  size_t NextLineEnd();            // the next CR or LF in the buffer from pos_, else end_
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -81,7 +85,8 @@ class LineReader {
   uint64_t lineStart_ = 0;    // file offset of the next line (AtEnd may pass NULs after it)
   bool endOfData_ = false;    // the source is exhausted or a byte 26 was met
   size_t lineKept_ = 0;       // bytes of the current line given in earlier pieces
-  char lastKept_ = 0;         // the last of them
+  size_t nextCr_ = kUnknown;  // the buffer's next CR and LF once looked for
+  size_t nextLf_ = kUnknown;
 };
 
 /// A byte source over a string, for tests and for texts held in memory.

@@ -64,13 +64,15 @@ TEST(DirFileCheckTest, CountsEveryLineAsARow) {
       "C:\\A\r\n"
       "\r\n"
       "   \r\n"
-      "B\n\r"  // LF CR inside a line: still row 7
-      "C:\\B\x1a"
+      "B\n\r"  // LF CR ends a line as CR LF does
+      "C:\\B\n"  // and so does a Linux LF
+      "C:\\C\x1a"
       "C:\\NOT-READ\r\n");
-  EXPECT_EQ(checked.directories.paths, (std::vector<std::string>{"C:\\A\\"}));
+  EXPECT_EQ(checked.directories.paths,
+            (std::vector<std::string>{"C:\\A\\", "C:\\B\\", "C:\\C\\"}));
   EXPECT_EQ(checked.log, (std::vector<std::string>{
                              "Illegal directory name in file DIR.FIL at row 3 : ITEMS\\",
-                             "Illegal directory name in file DIR.FIL at row 7 : B\n\rC:\\B\\",
+                             "Illegal directory name in file DIR.FIL at row 7 : B\\",
                          }));
 }
 

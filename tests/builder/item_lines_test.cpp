@@ -30,7 +30,9 @@ TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
       {"\tkeys\t\r\nt", "\tkeys\t", "t"},  // tabs are not blanks
       {"k\0e\0y\r\nti\x1atle\r\n"s, "key", "ti"},
       {"\x1akeys\r\ntitle\r\n", "", ""},
-      {"a\nb\r\nc\rd\r\n", "a\nb", "c"},
+      {"a\nb\r\nc\rd\r\n", "a", "b"},
+      {"keys\ntitle\ntext\n", "keys", "title"},  // Linux line ends
+      {"keys\n\rtitle\n\r", "keys", "title"},
       {"\x84\xe1\r\n\xff\r\n", "\x84\xe1", "\xff"},
   };
   for (const Case& c : kCases) {
@@ -61,14 +63,17 @@ TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
       {"keys\rtitle\rtext", true},
       {"keys\r\n\r\ntext", true},
       {"\r\n\r\n", true},
-      {"\r\r", false},                // the reader looks on for an LF
-      {"keys\r\n\ntitle\r\n", true},  // the second LF stays in the title
-      {"a\nb\r\nc\nd\r\n", true},     // LFs inside lines
+      {"\r\r", true},
+      {"keys\r\n\ntitle\r\n", true},  // the second LF ends an empty title
+      {"a\nb\r\nc\nd\r\n", true},
+      {"keys\ntitle\ntext\n", true},  // Linux line ends
+      {"keys\ntitle", false},
+      {"keys\n", false},                // the LF may be the first of LF CR
       {"\x84\xe1\r\n\xff \r\n", true},
       {"\tkeys\t\r\n t \r\n", true},
-      {"keys\r\ntitle\r\0\0\0\nmore"s, true},  // NULs before the LF that ends the title
-      {"keys\r\ntitle\r\0\0"s, false},         // the reader looks on for an LF
-      {"keys\r\ntitle\r", false},
+      {"keys\r\ntitle\r\0\0\0\nmore"s, true},  // NULs after the title's end
+      {"keys\r\ntitle\r\0\0"s, true},
+      {"keys\r\ntitle\r", true},
       {"keys\r\ntitle", false},  // the end of the title is not seen yet
       {"keys\r\n", false},
       {"keys\r", false},
@@ -86,9 +91,9 @@ TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
       {"k\0eys\x1a"s, false},
       {"keys\r\0\ntitle\r\n"s, false},
       {"keys\r\nti\0tle\r\n"s, false},
-      {"keys\n\rmore\r\ntitle\r\n", false},  // LF CR stays inside the line
-      {"keys\r\ntitle\n\rmore\r\n", false},
-      {"keys\r\n\n\rtitle\r\n", false},
+      {"keys\n\rmore\r\ntitle\r\n", true},  // LF CR is a line end as well
+      {"keys\r\ntitle\n\rmore\r\n", true},
+      {"keys\r\n\n\rtitle\r\n", true},
       {"keys\r\n" + std::string(5000, 't') + "\r\n", true},
   };
   for (const Case& c : kCases) {

@@ -171,6 +171,14 @@ struct ListCase {
   std::string areaFile;
 };
 
+// The lines with LF alone for every CR LF.
+std::string LfOnly(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
 std::vector<ListCase> ListCases() {
   return {
       {"empty", ""},
@@ -202,6 +210,13 @@ std::vector<ListCase> ListCases() {
            LineOfLength(2046) + LineOfLength(2) + LineOfLength(1000) + LineOfLength(1047) +
            LineOfLength(2049) + LineOfLength(4000) + Lines(5000)},
       {"form feeds in lines", "\fone\r\ntwo\f\r\n" + Lines(5000)},
+      // Linux line ends, alone and mixed with DOS ones.
+      {"lf lines over several blocks", LfOnly(Lines(200 * 1024))},
+      {"lf lines and a last line without LF", LfOnly(Lines(70 * 1024)) + "the last one"},
+      {"lf cr after lf lines", LfOnly(Lines(9000)) + "one\n\rtwo\n" + LfOnly(Lines(9000))},
+      {"an lf at the block boundary", LfOnly(LinesOf(kBlock - 6)) + "abcd\n\rx\n" +
+                                          LfOnly(Lines(3000))},
+      {"cr lf lines then lf lines", Lines(9000) + LfOnly(Lines(9000)) + Lines(9000)},
   };
 }
 
@@ -254,13 +269,15 @@ TEST(ShowAreaList, PlainLinesGoOutAsOneTextPerLookForTheStopKey) {
       {"plain lines", Lines(300 * 1024)},
       {"a line end split by the block boundary",
        LinesOf(kBlock - 6) + "cu\x1b[m\r\n" + Lines(300 * 1024)},
+      {"lf lines", LfOnly(Lines(300 * 1024))},
   };
   for (const ListCase& c : kCases) {
     const ListResult shown = RunList(c.areaFile, "ANS", 0, ShowAreaList);
     const auto looks = static_cast<int>(shown.betweenLooks.size()) - 1;
     EXPECT_GT(looks, 100) << c.name;
     // One text per look, one more where a block ends, the form feed and the end.
-    EXPECT_LE(shown.texts, looks + static_cast<int>(c.areaFile.size() / kBlock) + 3) << c.name;
+    const auto blocks = static_cast<int>((c.areaFile.size() + kBlock - 1) / kBlock);
+    EXPECT_LE(shown.texts, looks + blocks + 3) << c.name;
     // Line by line, as in ASCII mode, it is one text a line.
     EXPECT_GT(RunList(c.areaFile, "ASC", 0, ShowAreaList).texts, 10 * looks) << c.name;
   }

@@ -52,24 +52,28 @@ TEST_F(ItemScanTest, FollowsTheLinesOfTheTextReader) {
       {std::string("sh\0ell\r\n", 8), {"SHELL"}, true},  // NUL bytes are dropped
       {std::string("shell\r\0\nlist\r\n", 14), {"SHELL", "LIST"}, false},
       {"before\x1ashell\r\n", {"SHELL"}, false},  // byte 26 ends the file
-      {"shell\n\rlist\r\n", {"SHELL", "LIST"}, true},  // LF CR does not end a line
-      {"list\r\nshell\n\rlist\r\n", {"SHELL", "LIST"}, true},
+      {"shell\n\rlist\r\n", {"SHELL", "LIST"}, false},  // LF CR ends a line
+      {"list\r\nshell\n\rlist\r\n", {"SHELL", "LIST"}, false},
+      {"kw\ntitle\nthe shell list\n", {"SHELL", "LIST"}, true},  // Linux line ends
+      {"shell\nlist\n", {"SHELL", "LIST"}, false},
+      {"shell\rlist\n", {"SHELL", "LIST"}, false},
       {"shell\r\n\rlist\r\n", {"SHELL", "LIST"}, false},  // the LF after CR is skipped
       {"shell\r\n\r\n\rlist\r\n", {"SHELL", "LIST"}, false},
-      {"shell\r\n\n\rlist\r\n", {"SHELL", "LIST"}, false},  // a second LF is kept...
-      {"shell\r\n\n\rlist shell\r\n", {"SHELL", "LIST"}, true},  // ...in the next line
+      {"shell\r\n\n\rlist\r\n", {"SHELL", "LIST"}, false},  // an empty line between
+      {"shell\r\n\n\rlist shell\r\n", {"SHELL", "LIST"}, true},
       {"\n\rshell list\r\n", {"SHELL", "LIST"}, true},
-      {"list\n\r\n\rshell\r\n", {"SHELL", "LIST"}, true},  // a kept LF CR chain
-      {"a\nshell\nlist\r\n", {"SHELL", "LIST"}, true},     // a lone LF stays in the line
+      {"list\n\r\n\rshell\r\n", {"SHELL", "LIST"}, false},  // two LF CR ends
+      {"a\nshell\nlist\r\n", {"SHELL", "LIST"}, false},     // a lone LF ends a line
       {"last line without CR: Shell List", {"SHELL", "LIST"}, true},
       {"", {"SHELL"}, false},
       {"anything", {}, true},
       {"", {}, false},
-      // Lines across the read blocks: a long line, and a word's line joined
-      // by LF CR to the first line of the next block.
+      // Lines across the read blocks: a long line, and line ends of both
+      // kinds and pairs of them where a block ends.
       {kLong + " shell list\r\n", {"SHELL", "LIST"}, true},
       {"shell " + kLong + "\r\nlist\r\n", {"SHELL", "LIST"}, false},
-      {std::string(256 * 1024 - 8, 'y') + " shell\n\rlist\r\n", {"SHELL", "LIST"}, true},
+      {std::string(256 * 1024 - 8, 'y') + " shell\n\rlist\r\n", {"SHELL", "LIST"}, false},
+      {std::string(256 * 1024 - 8, 'y') + " shell list\nx\n", {"SHELL", "LIST"}, true},
       {std::string(256 * 1024 - 8, 'y') + " shell\r\nlist\r\n", {"SHELL", "LIST"}, false},
   };
   // Small blocks and pieces send every case through the reading of long

@@ -126,7 +126,8 @@ class BoardTest : public BuilderTest {
                                      "/missing", "\\empty;nothing here", "C:\\mixed"}));
     dir_.WriteFile("cook/bread.txt", "  bread , Butter  \r\n  Fresh bread  \r\nThe text\r\n");
     dir_.WriteFile("cook/Cake.TXT", "cake\r\n" + std::string(75, 'T') + "\r\n");
-    dir_.WriteFile("cook/APPLE.txt", "apple pie\nstill line one\r\nApples\x1a\r\nmore");
+    // Linux and DOS line ends in one file; a byte 26 ends it.
+    dir_.WriteFile("cook/APPLE.txt", "apple pie\nApples\r\nmore\x1a\r\nafter");
     dir_.WriteFile("garden/roses.txt", "roses");
     dir_.WriteFile("garden/EMPTY.TXT", "");
     dir_.WriteFile("empty/notes.sda", "title\r\nkeys\r\n");
@@ -161,7 +162,7 @@ TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
             kBanner + cook + garden + empty + mixed + kTextfileErrors + kDirFileErrors + kDone)
       << Printable(end.screen);
   EXPECT_EQ(IndexFile("BASE.FIL"),
-            Record("BAPPLE.TXT", "APPLEPIE\nSTILLLINEONE", "Apples") +
+            Record("BAPPLE.TXT", "APPLEPIE", "Apples") +
                 Record("BBREAD.TXT", "BREAD,BUTTER", "Fresh bread") +
                 Record("BCAKE.TXT", "CAKE", std::string(70, 'T')) +
                 Record("CROSES.TXT", "ROSES", "") +

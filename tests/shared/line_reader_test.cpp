@@ -85,15 +85,18 @@ const std::string kBlockMinusOne(64 * 1024 - 1, 'a');
 const Case kCases[] = {
     {"cr", "a\rb\r", {"a", "b"}},
     {"cr lf", "a\r\nb\r\n", {"a", "b"}},
+    {"lf", "a\nb\n", {"a", "b"}},
+    {"lf cr", "a\n\rb\n\r", {"a", "b"}},
     {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
-    {"only the first lf after cr is skipped", "a\r\n\nb\r", {"a", "\nb"}},
-    {"lone lf stays", "a\nb\r", {"a\nb"}},
-    {"lf cr inside a line", "a\n\rb\r\n", {"a\n\rb"}},
-    {"lf cr cr", "a\n\r\rb", {"a\n\r", "b"}},
-    {"lf after an inner cr stays", "a\n\r\nb\r", {"a\n\r\nb"}},
-    {"lf cr at the start of a line", "\n\rx\r", {"\n\rx"}},
+    {"lf lf cr", "a\n\n\rb", {"a", "", "b"}},
+    {"cr lf lf", "a\r\n\nb\r", {"a", "", "b"}},
+    {"lf cr cr", "a\n\r\rb", {"a", "", "b"}},
+    {"cr lf cr lf", "a\r\n\r\nb", {"a", "", "b"}},
+    {"lf cr lf", "a\n\r\nb", {"a", "", "b"}},
+    {"mixed ends in one file", "a\r\nb\nc\rd\n\re", {"a", "b", "c", "d", "e"}},
+    {"lf cr at the start", "\n\rx\r", {"", "x"}},
     {"nul dropped", "a\0b\0\r\0\nc"s, {"ab", "c"}},
-    {"nul between lf and cr", "a\n\0\rb\r"s, {"a\n\rb"}},
+    {"nul between lf and cr", "a\n\0\rb\r"s, {"a", "b"}},
     {"nul between cr and lf", "a\r\0\0\nb\r"s, {"a", "b"}},
     {"line of nuls is empty", "\0\0\rx\r"s, {"", "x"}},
     {"only nuls", "\0\0\0"s, {}},
@@ -102,15 +105,17 @@ const Case kCases[] = {
     {"byte 26 after a cr", "a\r\x1A" "b\r", {"a"}},
     {"byte 26 between cr and lf", "a\r\x1A\nb", {"a"}},
     {"byte 26 first", "\x1A" "a\r", {}},
-    {"last line without cr", "a\rb", {"a", "b"}},
-    {"lone lf after the last cr lf", "a\r\n\n", {"a", "\n"}},
+    {"last line without an end", "a\rb", {"a", "b"}},
+    {"last line without an end after lf", "a\nb", {"a", "b"}},
     {"empty file", "", {}},
     {"only cr", "\r", {""}},
+    {"only lf", "\n", {""}},
     {"only cr lf", "\r\n", {""}},
     {"empty lines", "\r\r\n\r", {"", "", ""}},
     {"high bytes kept", "\x84\xE1\xFF\x80\r", {"\x84\xE1\xFF\x80"}},
     {"cr lf across a block", kBlockMinusOne + "\r\nb", {kBlockMinusOne, "b"}},
-    {"lf cr across a block", kBlockMinusOne + "\n\rb\r", {kBlockMinusOne + "\n\rb"}},
+    {"lf cr across a block", kBlockMinusOne + "\n\rb\r", {kBlockMinusOne, "b"}},
+    {"lf lf across a block", kBlockMinusOne + "\n\nb", {kBlockMinusOne, "", "b"}},
     {"byte 26 in the second block", kBlockMinusOne + "\rb\x1A\r", {kBlockMinusOne, "b"}},
 };
 
@@ -135,7 +140,7 @@ std::vector<Line> ReadAllInPieces(ByteSource& source, size_t budget) {
   uint64_t start = reader.Offset();
   for (;;) {
     const LineReader::Piece got = reader.ReadPiece(piece, budget);
-    EXPECT_LE(piece.size(), budget + 1);  // the CR of an LF CR may come on top
+    EXPECT_LE(piece.size(), budget);
     line += piece;
     if (got == LineReader::Piece::kMore) {
       EXPECT_EQ(reader.Offset(), start);
@@ -189,7 +194,7 @@ TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
   }
 }
 
-TEST(LineReaderTest, OffsetIsAfterTheSkippedLineFeed) {
+TEST(LineReaderTest, OffsetIsAfterTheWholeLineEnd) {
   StringSource source("ab\r\ncd\rX\0\0\r\n\x1A" "junk"s);
   LineReader reader(source);
   std::string text;
@@ -202,6 +207,13 @@ TEST(LineReaderTest, OffsetIsAfterTheSkippedLineFeed) {
   EXPECT_EQ(reader.Offset(), 12u);
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_FALSE(reader.ReadLine(text));
+  // An LF ends a line as a CR does, and the CR of an LF CR belongs to it.
+  StringSource linux("ab\ncd\n\rX"s);
+  LineReader lines(linux);
+  ASSERT_TRUE(lines.ReadLine(text));
+  EXPECT_EQ(lines.Offset(), 3u);
+  ASSERT_TRUE(lines.ReadLine(text));
+  EXPECT_EQ(lines.Offset(), 7u);
 }
 
 TEST(LineReaderTest, AtEndLeavesTheOffsetAlone) {
@@ -232,7 +244,7 @@ TEST(LineReaderTest, SeekForgetsTheEndOfTheData) {
 
 TEST(LineReaderTest, ReadsTenMebibyteLine) {
   std::string big(10 * 1024 * 1024, 'x');
-  big[5 * 1024 * 1024] = '\n';  // a lone LF deep inside stays in the line
+  big[5 * 1024 * 1024] = '\x84';  // a high byte deep inside stays in the line
   StringSource source(big + "\r\nnext");
   LineReader reader(source);
   std::string text;
