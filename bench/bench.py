@@ -10,21 +10,22 @@ is killed and the run fails.
 """
 
 import argparse
+import collections
 import datetime
-import fcntl
 import json
 import os
 import re
-import select
-import shutil
 import signal
-import socket
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
-import tty
+
+import lines
+from lines import (READERS, BenchError, Channel, cat_over, now, open_pty, reap, spawn,
+                   tcp_pair, tool)
+from rows import (LINE_STEPS, LINES, MODES, build_table, machine, notes, render, round_summary,
+                  row_key)
 
 LOGO_Q = b"(Enter = 1)"
 MENU_Q = b"Your choice:"
@@ -32,159 +33,21 @@ FULL_Q = b"Words to search for in the full texts:"
 HITS_Q = b"items found. Show the list? (Y/n)"
 NO_HIT = b"No item matches your search."
 KEY_Q = b"Keywords to search for:"
+NAME_Q = b"Name of the item (file name without extension):"
+TEXT_END_Q = b"End of text: [Q]uit"
 LOGOFF_Q = b"Do you really want to log off? (Y/n)"
 
-STEP_TIMEOUT = 30.0   # the longest any one step may take
-SETTLE = 0.05         # after a prompt, before the next keys (outside every timed span)
-
-now = time.perf_counter
-
-
-class BenchError(Exception):
-    pass
-
-
-def set_nonblocking(fd):
-    fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
-
-
-class Channel:
-    """The caller's end of a line (a pty master or a socket): everything
-    received is kept, with the time each chunk arrived."""
-
-    def __init__(self, fd):
-        self.fd = fd
-        set_nonblocking(fd)
-        self.data = bytearray()
-        self.scan = 0  # waits look for markers from here on
-        self.ended = False
-        self.first_at = None  # arrival of the first byte after the last mark()
-
-    def _read_ready(self):
-        got = False
-        while True:
-            try:
-                chunk = os.read(self.fd, 1 << 20)
-            except BlockingIOError:
-                return got
-            except OSError:  # EIO: the pty's other side has gone
-                self.ended = True
-                return got
-            if not chunk:
-                self.ended = True
-                return got
-            if self.first_at is None:
-                self.first_at = now()
-            self.data += chunk
-            got = True
-
-    def pump(self, timeout):
-        """Waits up to timeout for data and reads all that is there."""
-        if self.ended:
-            return False
-        ready, _, _ = select.select([self.fd], [], [], max(0.0, timeout))
-        return bool(ready) and self._read_ready()
-
-    def mark(self):
-        self.scan = len(self.data)
-        self.first_at = None
-
-    def wait_for(self, marker, timeout=STEP_TIMEOUT):
-        """The time the chunk holding marker (past the mark) arrived."""
-        deadline = now() + timeout
-        start = self.scan
-        while True:
-            at = self.data.find(marker, start)
-            if at >= 0:
-                arrived = now()
-                self.scan = at + len(marker)
-                return arrived
-            # Only what comes next can complete the marker: searching all of a
-            # long output again after every read would make this reader, not
-            # the door, the slow end of a pseudo-terminal.
-            start = max(start, len(self.data) - len(marker) + 1)
-            if self.ended or now() >= deadline:
-                raise BenchError("waited in vain for %r; last bytes %r" %
-                                 (marker, bytes(self.data[-200:])))
-            self.pump(deadline - now())
-
-    def wait_bytes(self, count, timeout=STEP_TIMEOUT):
-        """Reads until count bytes arrived past the mark; the arrival time of the last."""
-        deadline = now() + timeout
-        while len(self.data) - self.scan < count:
-            if self.ended or now() >= deadline:
-                raise BenchError("got %d of %d bytes" % (len(self.data) - self.scan, count))
-            self.pump(deadline - now())
-        return now()
-
-    def settle(self):
-        self.pump(SETTLE)
-        deadline = now() + SETTLE
-        while now() < deadline:
-            self.pump(deadline - now())
-
-    def send(self, data):
-        deadline = now() + STEP_TIMEOUT
-        while data:
-            try:
-                n = os.write(self.fd, data)
-                data = data[n:]
-            except BlockingIOError:
-                self.pump(0.01)
-            if now() > deadline:
-                raise BenchError("could not send")
-
-
-def open_pty():
-    """A pty in raw mode: the master, and the slave's path for the child."""
-    master, slave = os.openpty()
-    tty.setraw(slave)
-    name = os.ttyname(slave)
-    os.close(slave)
-    return master, name
-
-
-def tcp_pair():
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    client = socket.create_connection(listener.getsockname(), timeout=10)
-    server, _ = listener.accept()
-    listener.close()
-    client.setblocking(False)
-    return client, server
+SCREEN_LINES = 9999   # -L: the viewer shows the long item as one page
+# Samples of each line row in a round (--line-repeats), door and cat in
+# turns: a line's throughput drifts by a factor of two within seconds on a
+# shared machine.
+LINE_REPEATS = 3
 
 
 def child_env(extra):
     env = {k: v for k, v in os.environ.items() if not k.startswith("NELK")}
     env.update(extra)
     return env
-
-
-def reap(pid, timeout=STEP_TIMEOUT):
-    """Waits for the child; kills it after timeout. The rusage of the child."""
-    deadline = now() + timeout
-    while True:
-        got, status, usage = os.wait4(pid, os.WNOHANG)
-        if got == pid:
-            return status, usage
-        if now() >= deadline:
-            os.kill(pid, signal.SIGKILL)
-            os.wait4(pid, 0)
-            raise BenchError("pid %d did not end in time" % pid)
-        time.sleep(0.0005)
-
-
-def spawn(argv, cwd, env, actions, setsid=False):
-    """posix_spawn (no fork of the Python process) in cwd; the time just before."""
-    old = os.getcwd()
-    os.chdir(cwd)
-    try:
-        t0 = now()
-        pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=setsid)
-    finally:
-        os.chdir(old)
-    return pid, t0
 
 
 def run_timed(argv, cwd, env=None, stdout_path=os.devnull):
@@ -220,21 +83,31 @@ def vm_hwm_kib(pid):
     return None
 
 
+# What the door sent in one timed step: the bytes through the marker, the
+# seconds from the keys sent to the marker's arrival, the throughput after
+# the first read (a read of a socket may bring 64 KiB at once), and the
+# door's CPU seconds for it.
+Step = collections.namedtuple("Step", "data seconds steady cpu")
+
+
 class Door:
     """One call of the door over a pty (-P0) or a loopback telnet socket (-P3)."""
 
-    def __init__(self, setup, line, wrap=()):
+    def __init__(self, setup, line, mode=MODES[0], wrap=()):
         """wrap: a command the door runs under (a profiler), none for the benchmark."""
         self.setup = setup
         env = child_env({"NELK_DRIVE_X": setup.drive})
+        switches = ["-NBENCH", "-L%d" % SCREEN_LINES] + mode.switches
         if line == "pty":
             master, name = open_pty()
             actions = [(os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),  # the controlling terminal
                        (os.POSIX_SPAWN_DUP2, 0, 1),
                        (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
                        (os.POSIX_SPAWN_CLOSE, master)]
-            argv = list(wrap) + [setup.nelk, "-P0", "-NBENCH", "-ANSI"]
-            self.pid, self.t0 = spawn(argv, setup.home, env, actions, setsid=True)
+            argv = list(wrap) + [setup.nelk, "-P0"] + switches
+            server = None
+            # Held until the door has its own: a master with no slave open reads EIO.
+            slave = os.open(name, os.O_RDWR | os.O_NOCTTY)
             self.line = Channel(master)
             self._keep = None
         else:
@@ -244,12 +117,28 @@ class Door:
                        (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
                        (os.POSIX_SPAWN_DUP2, server.fileno(), 3),
                        (os.POSIX_SPAWN_CLOSE, client.fileno())]
-            argv = list(wrap) + [setup.nelk, "-P3", "-NBENCH", "-ANSI"]
-            self.pid, self.t0 = spawn(argv, setup.home, env, actions, setsid=True)
-            server.close()
+            argv = list(wrap) + [setup.nelk, "-P3"] + switches
+            slave = None
             self._keep = client
             self.line = Channel(client.fileno())
-        self.startup = self.line.wait_for(LOGO_Q) - self.t0
+
+        def start():
+            self.pid, self.t0 = spawn(argv, setup.home, env, actions, setsid=True)
+            if server is not None:
+                server.close()
+            return self.t0
+
+        self.pid = None
+        try:
+            self.startup = self.line.timed_read(("marker", LOGO_Q), start).last - self.t0
+        except BaseException:
+            if self.pid is not None:
+                os.kill(self.pid, signal.SIGKILL)
+                os.wait4(self.pid, 0)
+            raise
+        finally:
+            if slave is not None:
+                os.close(slave)
         self.hwm_startup = vm_hwm_kib(self.pid)
         self.answer(b"1\r", MENU_Q)
 
@@ -264,6 +153,22 @@ class Door:
         arrived = self.line.wait_for(marker)
         self.cpu = self.cpu_seconds() - before
         return arrived - t0
+
+    def timed_step(self, keys, marker):
+        """Sends keys after the prompt has settled and reads through the
+        compiled reader until marker: the Step."""
+        self.line.settle()
+        before = self.cpu_seconds()
+
+        def send():
+            t0 = now()
+            self.line.send(keys)
+            return t0
+
+        reading = self.line.timed_read(("marker", marker), send)
+        cpu = self.cpu_seconds() - before
+        steady = (reading.end - reading.first_count) / max(reading.last - reading.first, 1e-9)
+        return Step(reading.data[:reading.end], reading.last - reading.began, steady, cpu)
 
     def cpu_seconds(self):
         """The door's CPU time so far (schedstat, else the 10 ms ticks of stat)."""
@@ -282,19 +187,27 @@ class Door:
         self.answer(b"\r", MENU_Q)
         return seconds, hits
 
-    def area_list(self, area_bytes):
-        """The area list before the keyword prompt: bytes per second from the
-        key sent to the prompt, and from the first byte received to it."""
-        self.line.settle()
-        self.line.mark()
-        before = self.cpu_seconds()
-        t0 = now()
-        self.line.send(b"K\r")
-        t1 = self.line.wait_for(KEY_Q)
-        self.step_cpu = self.cpu_seconds() - before
-        first = self.line.first_at
+    def area_list(self):
+        """The area list (the keyword search command) from the menu's prompt
+        to the keyword prompt: the Step."""
+        step = self.timed_step(b"K\r", KEY_Q)
         self.answer(b"\r", MENU_Q)
-        return area_bytes / (t1 - t0), area_bytes / (t1 - first)
+        return step
+
+    def view_item(self, name):
+        """Item `name` (open by name) in the viewer, from the name sent to the
+        end-of-text prompt, one page for the whole text: the Step."""
+        self.answer(b"O\r", NAME_Q)
+        step = self.timed_step(name.encode() + b"\r", TEXT_END_Q)
+        self.answer(b"Q\r", NAME_Q)
+        self.answer(b"\r", MENU_Q)
+        return step
+
+    def line_step(self, step):
+        """The line row's step by name (LINE_STEPS): the Step."""
+        if step == "area":
+            return self.area_list()
+        return self.view_item(self.setup.long_item_name)
 
     def idle(self, seconds):
         """CPU seconds of the door while it waits at the menu prompt."""
@@ -323,44 +236,6 @@ class Door:
             raise BenchError("the door ended with status %d" % status)
 
 
-def cat_over(line, paths, cwd):
-    """cat of the files to a raw pty or a loopback socket, read on the other
-    side: seconds from the spawn to the last byte."""
-    total = sum(os.path.getsize(os.path.join(cwd, p)) for p in paths)
-    if line == "pty":
-        master, name = open_pty()
-        actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
-                   (os.POSIX_SPAWN_OPEN, 1, name, os.O_WRONLY | os.O_NOCTTY, 0),
-                   (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
-                   (os.POSIX_SPAWN_CLOSE, master)]
-        channel = Channel(master)
-        keep = None
-        # The harness holds the slave open too: once cat's end closes, a
-        # master with no slave left may report EIO before every byte is read.
-        slave = os.open(name, os.O_RDWR | os.O_NOCTTY)
-    else:
-        client, server = tcp_pair()
-        actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
-                   (os.POSIX_SPAWN_DUP2, server.fileno(), 1),
-                   (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
-                   (os.POSIX_SPAWN_CLOSE, client.fileno())]
-        channel = Channel(client.fileno())
-        keep = client
-    try:
-        pid, t0 = spawn([tool("cat")] + list(paths), cwd, os.environ, actions)
-        if keep is not None:
-            server.close()
-        t_last = channel.wait_bytes(total)
-        reap(pid)
-    finally:
-        if keep is None:
-            os.close(slave)
-            os.close(master)
-        else:
-            keep.close()
-    return t_last - t0
-
-
 class Setup:
     def __init__(self, args, corpus):
         self.nelk = os.path.abspath(args.nelk)
@@ -374,21 +249,56 @@ class Setup:
         self.builder_home = builder["home"]
         self.builder_files = builder["files"]
         self.area_bytes = os.path.getsize(os.path.join(self.home, "AREAS_A.TXT"))
+        self.long_item = self._long_item()
+        self.long_item_name = os.path.splitext(os.path.basename(self.long_item))[0]
+        self.long_item_bytes = os.path.getsize(os.path.join(self.home, self.long_item))
+
+    def _long_item(self):
+        """The longest item with coloured headings (so ASCII mode has colours
+        to take out), checked to fit the viewer's one page."""
+        by_size = sorted(self.items, key=lambda p: -os.path.getsize(os.path.join(self.home, p)))
+        for path in by_size:
+            with open(os.path.join(self.home, path), "rb") as f:
+                text = f.read()
+            if b"\x1b[1;36m" in text:
+                if text.count(b"\n") + 10 >= SCREEN_LINES:
+                    raise BenchError("%s has too many lines for one page" % path)
+                return path
+        raise BenchError("no item of the library has coloured headings")
 
 
-def tool(name):
-    path = shutil.which(name)
-    if path is None:
-        raise BenchError("%s is not installed" % name)
-    return path
+def unsupported(setup, mode):
+    """Why the door cannot run in mode, or None: a mode that needs a switch
+    runs when `nelk SWITCH -H` ends with 0 and shows no command error."""
+    if mode.needs is None:
+        return None
+    with tempfile.TemporaryDirectory(prefix="nelk-bench-") as scratch:
+        out = subprocess.run([setup.nelk, mode.needs, "-H"], cwd=scratch, stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=lines.STEP_TIMEOUT, env=child_env({}))
+    said = out.stdout + out.stderr
+    if out.returncode != 0 or b"Command error" in said:
+        return "nelk %s -H ended with %d%s" % (mode.needs, out.returncode,
+                                              ", 'Command error'" if b"Command error" in said
+                                              else "")
+    return None
 
 
 def grep_one(setup, word):
+    env = dict(os.environ, LC_ALL="C")
+    return _listed(setup, [tool("grep"), "-F", "-i", "-l", word] + setup.items, env)
+
+
+def rg_one(setup, word, one_thread):
+    threads = ["-j1"] if one_thread else []
+    return _listed(setup, [tool("rg", "ripgrep")] + threads + ["-F", "-i", "-l", word] +
+                   setup.items, os.environ)
+
+
+def _listed(setup, argv, env):
+    """A peer that lists the matching files: its wall seconds and the files listed."""
     out = tempfile.NamedTemporaryFile(delete=False)
     out.close()
-    env = dict(os.environ, LC_ALL="C")
-    wall, cpu, status = run_timed([tool("grep"), "-F", "-i", "-l", word] + setup.items,
-                                  setup.home, env=env, stdout_path=out.name)
+    wall, cpu, status = run_timed(argv, setup.home, env=env, stdout_path=out.name)
     hits = len(open(out.name, "rb").read().splitlines())
     os.unlink(out.name)
     return wall, hits
@@ -397,6 +307,16 @@ def grep_one(setup, word):
 def grep_pipeline(setup, words):
     script = ('LC_ALL=C; export LC_ALL; grep -F -i -H -- "$W1" "$@" | grep -F -i -- "$W2" | '
               'grep -F -i -- "$W3" | cut -d: -f1 | uniq')
+    return _three(setup, ["/bin/sh", "-c", script, "sh"] + setup.items, words)
+
+
+def rg_pipeline(setup, words, one_thread):
+    """The grep pipeline with rg: the lines holding W1 with their file names,
+    those of them holding W2 and W3, the names."""
+    threads = "-j1 " if one_thread else ""
+    tool("rg", "ripgrep")
+    script = ('rg %s-F -i -H --no-heading -N -- "$W1" "$@" | rg -F -i -N -- "$W2" | '
+              'rg -F -i -N -- "$W3" | cut -d: -f1 | uniq' % threads)
     return _three(setup, ["/bin/sh", "-c", script, "sh"] + setup.items, words)
 
 
@@ -421,7 +341,7 @@ def _three(setup, argv, words):
 def keyword_search(setup, words):
     env = child_env({"NELK_DRIVE_X": setup.drive})
     out = subprocess.run([setup.search_bench, setup.home, "keywords", "15"] + words,
-                         env=env, capture_output=True, timeout=STEP_TIMEOUT, check=True)
+                         env=env, capture_output=True, timeout=lines.STEP_TIMEOUT, check=True)
     result = json.loads(out.stdout)
     return result["cpu_per_search_s"], result["one_pass_s"], result["hits"]
 
@@ -440,27 +360,53 @@ def head_run(setup):
     return wall
 
 
-# The pairs --only can name, in the order a round runs them.
-PAIRS = ["startup", "fulltext1", "fulltext3", "area-pty", "area-socket", "idle", "keywords",
-         "index"]
+# The pairs --only can name, in the order a round runs them; "reader" is the
+# reader check (cat through each of READERS).
+LINE_PAIRS = ["%s-%s" % (step, line) for step in LINE_STEPS for line in LINES]
+PAIRS = ["startup", "fulltext1", "fulltext3"] + LINE_PAIRS + ["idle", "keywords", "index",
+                                                               "reader"]
 
 
-def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
-    s = {k: [] for k in [
-        "ft1", "grep1", "ft3", "pipe3", "awk3", "kw", "kwpass", "area_pty", "area_pty_steady",
-        "area_pty_cpu", "cat_pty", "area_sock", "area_sock_steady", "area_sock_cpu", "cat_sock",
-        "start", "start_sock", "cat_start", "ft1_cpu", "ft3_cpu",
-        "idle_stat", "idle_sched", "idle_slices", "nelkkey", "head", "hwm"]}
+class Captures:
+    """What the door sent in each line row, from its first call: the file
+    its peer cats, and whether every later call sent the same bytes."""
+
+    def __init__(self, directory):
+        self.directory = directory
+        self.paths = {}
+        self.bytes = {}
+        self.differed = set()
+
+    def record(self, key, data):
+        if key not in self.bytes:
+            path = os.path.join(self.directory, key.replace(" ", "-") + ".bin")
+            with open(path, "wb") as f:
+                f.write(data)
+            self.paths[key] = path
+            self.bytes[key] = data
+        elif data != self.bytes[key]:
+            self.differed.add(key)
+
+    def path(self, key):
+        if key not in self.paths:
+            raise BenchError("no capture of %s for its peer yet" % key)
+        return self.paths[key]
+
+
+def run_rounds(setup, rounds, idle_seconds, log, only, modes, captures,
+               line_repeats=LINE_REPEATS):
+    s = collections.defaultdict(list)
     hits = {}
     w = setup.words
     start_files = ["DIR.FIL", "BASE.FIL", "LOGO.ANS"]
     for r in range(rounds + 1):
         counted = r > 0
+        # The door goes first in the warm-up round: its output is the peer's capture.
         nelk_first = r % 2 == 0
-        got = {k: [] for k in s}
+        got = collections.defaultdict(list)
 
-        def pair(door_step, peer_step):
-            if nelk_first:
+        def pair(door_step, peer_step, door_first=None):
+            if nelk_first if door_first is None else door_first:
                 door_step()
                 peer_step()
             else:
@@ -471,8 +417,31 @@ def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
             if name in only:
                 pair(door_step, peer_step)
 
-        # Start-up, full-text searches and the area list over a pty.
-        pty_steps = {"startup", "fulltext1", "fulltext3", "area-pty"}
+        def line_rows(door, line, mode):
+            for step in LINE_STEPS:
+                key = row_key(step, line, mode)
+
+                def door_step():
+                    done = door.line_step(step)
+                    captures.record(key, done.data)
+                    got[key].append(len(done.data) / done.seconds)
+                    got[key + " steady"].append(done.steady)
+                    got[key + " cpu"].append(done.cpu)
+
+                def peer_step():
+                    path = captures.path(key)
+                    seconds = cat_over(line, [path], setup.home)
+                    got[key + " cat"].append(os.path.getsize(path) / seconds)
+
+                if "%s-%s" % (step, line) in only:
+                    for k in range(line_repeats):
+                        pair(door_step, peer_step, (r + k) % 2 == 0)
+
+        def wants(line):
+            return any("%s-%s" % (step, line) in only for step in LINE_STEPS)
+
+        # Start-up, full-text searches and the line rows of ANSI over a pty.
+        pty_steps = {"startup", "fulltext1", "fulltext3"}
         box = {}
 
         def door_pty():
@@ -482,7 +451,7 @@ def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
         if "startup" in only:
             pair(door_pty, lambda: got["cat_start"].append(
                 cat_over("pty", start_files, setup.home)))
-        elif pty_steps & set(only):
+        elif pty_steps & set(only) or wants("pty"):
             door_pty()
         door = box.get("door")
 
@@ -493,9 +462,11 @@ def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
             hits["ft1"] = n
 
         def g1():
-            t, n = grep_one(setup, w["one"])
-            got["grep1"].append(t)
-            hits["grep1"] = n
+            for name, run in (("grep1", lambda: grep_one(setup, w["one"])),
+                              ("rg1j", lambda: rg_one(setup, w["one"], True)),
+                              ("rg1", lambda: rg_one(setup, w["one"], False))):
+                t, hits[name] = run()
+                got[name].append(t)
 
         maybe("fulltext1", ft1, g1)
 
@@ -506,50 +477,39 @@ def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
             hits["ft3"] = n
 
         def p3():
-            t, n = grep_pipeline(setup, w["three"])
-            got["pipe3"].append(t)
-            hits["pipe3"] = n
-            t, n = awk_three(setup, w["three"])
-            got["awk3"].append(t)
-            hits["awk3"] = n
+            for name, run in (("pipe3", lambda: grep_pipeline(setup, w["three"])),
+                              ("awk3", lambda: awk_three(setup, w["three"])),
+                              ("rg3j", lambda: rg_pipeline(setup, w["three"], True)),
+                              ("rg3", lambda: rg_pipeline(setup, w["three"], False))):
+                t, hits[name] = run()
+                got[name].append(t)
 
         maybe("fulltext3", ft3, p3)
 
-        def area_pty():
-            request, steady = door.area_list(setup.area_bytes)
-            got["area_pty"].append(request)
-            got["area_pty_steady"].append(steady)
-            got["area_pty_cpu"].append(door.step_cpu)
-
-        maybe("area-pty", area_pty, lambda: got["cat_pty"].append(
-            setup.area_bytes / cat_over("pty", ["AREAS_A.TXT"], setup.home)))
         if door is not None:
-            got["hwm"].append(door.hwm())
-            got["hwm"].append(door.hwm_startup)
-            door.log_off()
+            if MODES[0] in modes:
+                line_rows(door, "pty", MODES[0])
+            finish(door, got)
 
-        # The area list and idling over a loopback telnet socket.
-        sock = Door(setup, "socket") if {"area-socket", "idle"} & set(only) else None
-        if sock is not None:
-            got["start_sock"].append(sock.startup)
-
-        def area_sock():
-            request, steady = sock.area_list(setup.area_bytes)
-            got["area_sock"].append(request)
-            got["area_sock_steady"].append(steady)
-            got["area_sock_cpu"].append(sock.step_cpu)
-
-        maybe("area-socket", area_sock, lambda: got["cat_sock"].append(
-            setup.area_bytes / cat_over("socket", ["AREAS_A.TXT"], setup.home)))
-        if "idle" in only:
-            stat, sched, slices = sock.idle(idle_seconds)
-            got["idle_stat"].append(stat)
-            if sched is not None:
-                got["idle_sched"].append(sched)
-                got["idle_slices"].append(slices)
-        if sock is not None:
-            got["hwm"].append(sock.hwm())
-            sock.log_off()
+        # The line rows in the other modes and over the socket, one call for
+        # each, and the idle door (ANSI, socket).
+        for line in LINES:
+            for mode in modes + ([] if MODES[0] in modes else [MODES[0]]):
+                idles = line == "socket" and mode is MODES[0] and "idle" in only
+                if (line == "pty" and mode is MODES[0]) or not (wants(line) or idles):
+                    continue
+                call = Door(setup, line, mode)
+                if line == "socket" and mode is MODES[0]:
+                    got["start_sock"].append(call.startup)
+                if mode in modes:
+                    line_rows(call, line, mode)
+                if idles:
+                    stat, sched, slices = call.idle(idle_seconds)
+                    got["idle_stat"].append(stat)
+                    if sched is not None:
+                        got["idle_sched"].append(sched)
+                        got["idle_slices"].append(slices)
+                finish(call, got)
 
         # The keyword search in-process, and the builder.
         if "keywords" in only:
@@ -558,146 +518,32 @@ def run_rounds(setup, rounds, idle_seconds, log, only=PAIRS):
             got["kwpass"].append(kwpass)
         maybe("index", lambda: got["nelkkey"].append(builder_run(setup)),
               lambda: got["head"].append(head_run(setup)))
+        if "reader" in only:
+            reader_round(setup, r, got)
 
         if counted:
             for k, v in got.items():
                 s[k].extend(v)
-        log("round %d%s: %s" % (r, "" if counted else " (warm-up)", round_summary(got)))
+        log("round %d%s: %s" % (r, "" if counted else " (warm-up)", round_summary(got, modes)))
     return s, hits
 
 
-def round_summary(got):
-    """One round's headline numbers, nelk/peer, of the pairs that ran."""
-    parts = []
-    if got["ft1"]:
-        parts.append("full-text %.0f/%.0f ms" % (got["ft1"][0] * 1e3, got["grep1"][0] * 1e3))
-    if got["ft3"]:
-        parts.append("three words %.0f/%.0f ms" %
-                     (got["ft3"][0] * 1e3, min(got["pipe3"][0], got["awk3"][0]) * 1e3))
-    for kind, label in (("pty", "pty"), ("sock", "socket")):
-        if got["area_" + kind]:
-            parts.append("area %s %.1f/%.1f MB/s" % (label, got["area_" + kind][0] / 1e6,
-                                                    got["cat_" + kind][0] / 1e6))
-    if got["nelkkey"]:
-        parts.append("nelkkey %.0f/%.0f ms" % (got["nelkkey"][0] * 1e3, got["head"][0] * 1e3))
-    return ", ".join(parts)
+def finish(door, got):
+    """Logs the door off after its peak memory is taken."""
+    got["hwm"].append(door.hwm())
+    got["hwm"].append(door.hwm_startup)
+    door.log_off()
 
 
-def machine():
-    model = "unknown"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    return {
-        "nproc": len(os.sched_getaffinity(0)),
-        "cpu": model,
-        "kernel": os.uname().release,
-    }
-
-
-def med(values):
-    return statistics.median(values) if values else float("nan")
-
-
-def build_table(s, hits, setup, idle_seconds):
-    """Rows: work, nelk, peer, ratio, target, met."""
-    rows = []
-
-    def ms(x):
-        return "%.1f ms" % (x * 1e3)
-
-    def mbs(x):
-        return "%.1f MB/s" % (x / 1e6)
-
-    # A pair left out by --only has no samples and no row.
-    if s["ft1"]:
-        ft1, g1 = med(s["ft1"]), med(s["grep1"])
-        rows.append(["full-text search, one word, %d items, no keyword hit (pty)" %
-                     len(setup.items), ms(ft1), "grep -F -i -l: " + ms(g1), "%.2f" % (ft1 / g1),
-                     "<= 1.0", ft1 / g1 <= 1.0])
-    if s["ft3"]:
-        ft3, p3, a3 = med(s["ft3"]), med(s["pipe3"]), med(s["awk3"])
-        best = min(p3, a3)
-        rows.append(["full-text search, three words on one line (pty)", ms(ft3),
-                     "grep pipeline: %s, awk: %s" % (ms(p3), ms(a3)), "%.2f" % (ft3 / best),
-                     "<= 1.0 (faster peer)", ft3 / best <= 1.0])
-    if s["kw"]:
-        kw, kp = med(s["kw"]), med(s["kwpass"])
-        rows.append(["keyword search, %d items, five words (CPU per search)" % len(setup.items),
-                     "%.1f us" % (kw * 1e6), "one pass over the keywords: %.1f us" % (kp * 1e6),
-                     "%.2f" % (kw / kp), "< 200 us CPU", kw < 200e-6])
-    for kind, label in (("pty", "pseudo-terminal"), ("sock", "loopback telnet socket")):
-        if not s["area_" + kind]:
-            continue
-        a, c = med(s["area_" + kind]), med(s["cat_" + kind])
-        rows.append(["1 MiB area file to the caller, %s (throughput)" % label, mbs(a),
-                     "cat: " + mbs(c), "%.2f" % (a / c), ">= 0.9", a / c >= 0.9])
-    if s["cat_start"]:
-        st, cs = med(s["start"]), med(s["cat_start"])
-        rows.append(["start-up to the logo question, %d items (pty)" % len(setup.items), ms(st),
-                     "cat DIR.FIL BASE.FIL LOGO.ANS: " + ms(cs), "%.2f" % (st / cs), "<= 2",
-                     st / cs <= 2])
-    if s["idle_stat"]:
-        idle = med(s["idle_sched"]) if s["idle_sched"] else med(s["idle_stat"])
-        rows.append(["idle at the menu prompt %g s, watchdog running (socket): CPU" %
-                     idle_seconds, "%.2f ms" % (idle * 1e3), "zero", "", "< 10 ms",
-                     idle < 10e-3])
-    if s["nelkkey"]:
-        nk, hd = med(s["nelkkey"]), med(s["head"])
-        rows.append(["index 20 directories of %d items" % (len(setup.builder_files) // 20),
-                     "nelkkey: " + ms(nk), "head -q -n 2: " + ms(hd), "%.2f" % (nk / hd),
-                     "<= 1.2", nk / hd <= 1.2])
-    if s["hwm"]:
-        hwm = max(s["hwm"])
-        rows.append(["peak RSS of the door, %d items (VmHWM)" % len(setup.items),
-                     "%.2f MiB" % (hwm / 1024), "", "", "< 8 MiB", hwm < 8 * 1024])
-    return rows
-
-
-def render(rows, info, s, hits, idle_seconds):
-    lines = []
-    lines.append("| work | nelk | peer | nelk/peer | target | met |")
-    lines.append("|---|---|---|---|---|---|")
-    for work, n, p, ratio, target, met in rows:
-        lines.append("| %s | %s | %s | %s | %s | %s |" %
-                     (work, n, p, ratio, target, "yes" if met else "**no**"))
-    lines.append("")
-    lines.append("Machine: %d CPUs, %s, Linux %s. %d rounds after one warm-up round; "
-                 "medians; ratios of the medians." %
-                 (info["nproc"], info["cpu"], info["kernel"], info["rounds"]))
-    extra = []
-    # Lines of pairs left out by --only would say nan or None.
-    if hits:
-        extra.append("hits: full-text one word nelk %s / grep %s; three words nelk %s / pipeline "
-                     "%s / awk %s; keyword search %s" % (hits.get("ft1"), hits.get("grep1"),
-                                                         hits.get("ft3"), hits.get("pipe3"),
-                                                         hits.get("awk3"), hits.get("kw")))
-    if s["area_pty"] or s["area_sock"]:
-        extra.append("area file: the door's CPU for the 1 MiB list %.1f ms over the pty, %.1f ms "
-                     "over the socket; from the first byte received to the prompt %.1f MB/s over "
-                     "the pty, %.1f MB/s over the socket" %
-                     (med(s["area_pty_cpu"]) * 1e3, med(s["area_sock_cpu"]) * 1e3,
-                      med(s["area_pty_steady"]) / 1e6, med(s["area_sock_steady"]) / 1e6))
-    if s["ft1"] or s["ft3"]:
-        extra.append("full-text search: the door's CPU %.1f ms (one word), %.1f ms (three words)" %
-                     (med(s["ft1_cpu"]) * 1e3, med(s["ft3_cpu"]) * 1e3))
-    if s["start_sock"]:
-        extra.append("start-up over the socket: %.1f ms" % (med(s["start_sock"]) * 1e3))
-    if s["idle_sched"]:
-        extra.append("idle %g s: %.2f ms on the CPU (schedstat), %.0f wake-ups; "
-                     "utime+stime %.0f ms (10 ms ticks)" %
-                     (idle_seconds, med(s["idle_sched"]) * 1e3, med(s["idle_slices"]),
-                      med(s["idle_stat"]) * 1e3))
-    if not (hits.get("ft1") == hits.get("grep1") and
-            hits.get("ft3") == hits.get("pipe3") == hits.get("awk3")):
-        extra.append("**the hit counts of nelk and its peers differ: the pairs did not do the same "
-                     "work**")
-    lines.append("")
-    for e in extra:
-        lines.append("* " + e)
-    return "\n".join(lines) + "\n"
+def reader_round(setup, r, got, times=6):
+    """One round of the reader check: cat of the 1 MiB area file through
+    each reader over each line, the readers in a turning order."""
+    for line in LINES:
+        for _ in range(times):
+            for k in range(len(READERS)):
+                reader = READERS[(r + k) % len(READERS)]
+                seconds = cat_over(line, ["AREAS_A.TXT"], setup.home, reader)
+                got["reader %s %s" % (line, reader)].append(setup.area_bytes / seconds)
 
 
 def main():
@@ -706,19 +552,34 @@ def main():
     parser.add_argument("--nelk", required=True)
     parser.add_argument("--nelkkey", required=True)
     parser.add_argument("--search-bench", required=True)
+    parser.add_argument("--reader", required=True, help="the compiled caller_reader")
     parser.add_argument("--corpus", default=os.path.join(here, "corpus"))
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--builder-items", type=int, default=1100)
+    parser.add_argument("--line-repeats", type=int, default=LINE_REPEATS,
+                        help="door/cat pairs of each line row in a round")
     parser.add_argument("--results", default=None, help="write the table there too")
     parser.add_argument("--raw", default=None, help="write every sample there (JSON)")
+    parser.add_argument("--captures", default=None,
+                        help="keep the door's output of the line rows there (default: a "
+                             "temporary directory)")
     parser.add_argument("--only", default=",".join(PAIRS), metavar="NAME[,NAME]",
                         help="run just these pairs (default all): " + ", ".join(PAIRS))
+    parser.add_argument("--modes", default=",".join(m.name for m in MODES),
+                        help="the line rows' display modes (default all the door takes)")
     args = parser.parse_args()
     only = [name for name in args.only.split(",") if name]
     unknown = [name for name in only if name not in PAIRS]
     if unknown or not only:
         parser.error("--only takes some of %s, not %r" % (", ".join(PAIRS), args.only))
+    wanted = [name for name in args.modes.split(",") if name]
+    if not wanted or any(name not in [m.name for m in MODES] for name in wanted):
+        parser.error("--modes takes some of %s" % ", ".join(m.name for m in MODES))
+    if "CLOCK_MONOTONIC" not in time.get_clock_info("perf_counter").implementation:
+        raise BenchError("perf_counter is not CLOCK_MONOTONIC: the compiled reader's times "
+                         "would not compare")
+    lines.READER = os.path.abspath(args.reader)
     with open(os.path.join(args.corpus, "corpus.json")) as f:
         corpus = json.load(f)
     setup = Setup(args, corpus)
@@ -727,11 +588,27 @@ def main():
     def log(text):
         print(text, file=sys.stderr, flush=True)
 
-    s, hits = run_rounds(setup, args.rounds, args.idle, log, only)
+    modes, skipped = [], []
+    for mode in MODES:
+        if mode.name not in wanted:
+            continue
+        reason = unsupported(setup, mode)
+        if reason is None:
+            modes.append(mode)
+        else:
+            skipped.append((mode.name, reason))
+            log("%s rows skipped: %s" % (mode.name, reason))
+    with tempfile.TemporaryDirectory(prefix="nelk-bench-") as scratch:
+        directory = os.path.abspath(args.captures or scratch)
+        os.makedirs(directory, exist_ok=True)
+        captures = Captures(directory)
+        s, hits = run_rounds(setup, args.rounds, args.idle, log, only, modes, captures,
+                             max(1, args.line_repeats))
+        extra = notes(s, hits, args.idle, modes, skipped, captures)
     info = machine()
     info["rounds"] = args.rounds
-    rows = build_table(s, hits, setup, args.idle)
-    table = render(rows, info, s, hits, args.idle)
+    rows = build_table(s, setup, args.idle, modes)
+    table = render(rows, info, extra)
     print(table)
     if args.results:
         commit = subprocess.run(["git", "-C", here, "describe", "--always", "--dirty"],
