@@ -11,6 +11,7 @@
 #include "builder/item_file_reader.h"
 #include "platform/dir_search.h"
 #include "platform/host_error.h"
+#include "platform/item_library.h"
 #include "platform/signals.h"
 #include "shared/directory_list.h"
 
@@ -36,8 +37,9 @@ struct Run {
   BuilderScreen& screen;
   IndexWriter index;
   ItemFileReader items{mode};
-  bool letters = false;  // keys carry the directory letter (DIR.FIL was found)
-  int total = 0;         // names found in all directories so far
+  ItemLibrary library{};  // the directories to index, resolved once for the run
+  bool letters = false;   // keys carry the directory letter (DIR.FIL was found)
+  int total = 0;          // names found in all directories so far
   int errorMark = 0;
 };
 
@@ -60,11 +62,16 @@ bool IsExcluded(std::string_view name) {
 }
 
 // The directory's item files, at most 1100; files whose names the index
-// cannot hold are logged instead.
+// cannot hold, and links that are no items, are logged instead.
 DirSearchResult SearchItems(Run& run, const std::string& path) {
-  DirSearchResult found = SearchDirectory(run.context.drives, path, ItemExtension(run.mode));
+  DirSearchResult found =
+      SearchDirectory(run.context.drives, run.library, path, ItemExtension(run.mode));
   for (const std::string& misfit : found.misfits) {
     Log(run, MisfitLogLine(path, misfit));
+    run.errorMark |= kTextfileErrors;
+  }
+  for (const std::string& link : found.strayLinks) {
+    Log(run, StrayLinkLogLine(path, link));
     run.errorMark |= kTextfileErrors;
   }
   if (found.files.size() > kMostNamesPerDirectory) found.files.resize(kMostNamesPerDirectory);
@@ -91,7 +98,8 @@ std::vector<ListedItem> ReadItems(Run& run, const std::string& path, const DirSe
     }
     StopOnSignal();
     run.screen.WriteRow(kStatusRow, ReadingText(path, file.name));
-    items.push_back({file.name, false, run.items.Read(found.directory, file.hostName)});
+    items.push_back(
+        {file.name, false, run.items.Read(run.library, found.directory, file.hostName)});
   }
   return items;
 }
@@ -174,6 +182,7 @@ std::vector<std::string> Directories(Run& run) {
 void RunBuild(const BuildContext& context, ItemMode mode) {
   Run run{context, mode, *context.screen, IndexWriter(context.drives, context.lastRecordNumber)};
   const std::vector<std::string> directories = Directories(run);
+  run.library = LibraryOfDirectories(context.drives, directories);
   for (size_t i = 0; i < directories.size(); ++i) {
     StopOnSignal();
     IndexDirectory(run, static_cast<int>(i) + 1, directories[i]);

@@ -53,4 +53,8 @@ std::string MisfitLogLine(std::string_view path, std::string_view hostName) {
   return Joined({"Name does not fit the index: ", path, hostName});
 }
 
+std::string StrayLinkLogLine(std::string_view path, std::string_view hostName) {
+  return Joined({"Link skipped, not an item of the library: ", path, hostName});
+}
+
 }  // namespace nelk

@@ -48,5 +48,6 @@ std::string TotalItemsText(int total);
 std::string EmptyDirectoryLogLine(std::string_view path);
 std::string NoTextfileLogLine(std::string_view path, std::string_view name);
 std::string MisfitLogLine(std::string_view path, std::string_view hostName);
+std::string StrayLinkLogLine(std::string_view path, std::string_view hostName);
 
 }  // namespace nelk

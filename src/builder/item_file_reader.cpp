@@ -42,8 +42,9 @@ class BlockThenFile final : public ByteSource {
 ItemFileReader::ItemFileReader(ItemMode mode)
     : mode_(mode), block_(std::make_unique_for_overwrite<char[]>(kItemFirstBlockSize)) {}
 
-ItemLines ItemFileReader::Read(const DirectoryHandle& directory, const std::string& hostName) {
-  HostFile file = HostFile::OpenInDirectory(directory, hostName);
+ItemLines ItemFileReader::Read(const ItemLibrary& library, const DirectoryHandle& directory,
+                               const std::string& hostName) {
+  HostFile file = HostFile::OpenItemIn(library, directory, hostName);
   const std::string_view block(block_.get(), file.Read(block_.get(), kItemFirstBlockSize));
   if (std::optional<ItemLines> lines = ItemLinesOfFirstBlock(block, mode_)) {
     return std::move(*lines);

@@ -6,6 +6,7 @@
 
 #include "builder/item_lines.h"
 #include "platform/directory_handle.h"
+#include "platform/item_library.h"
 
 namespace nelk {
 
@@ -21,10 +22,11 @@ class ItemFileReader {
  public:
   explicit ItemFileReader(ItemMode mode);
 
-  /// The two lines of the file of that host name in the directory (opened
-  /// by the search). Throws HostError when it cannot be opened or read (75
-  /// for a directory).
-  ItemLines Read(const DirectoryHandle& directory, const std::string& hostName);
+  /// The two lines of the item of that host name in the directory (opened
+  /// by the search), one of the library's. Throws HostError when it cannot
+  /// be opened or read, or is no item (see HostFile::OpenItemIn).
+  ItemLines Read(const ItemLibrary& library, const DirectoryHandle& directory,
+                 const std::string& hostName);
 
  private:
   ItemMode mode_;

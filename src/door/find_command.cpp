@@ -73,11 +73,14 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
   call.hits.clear();
   ItemScanner scanner(words);
   HostPathCache paths(call.drives);
+  // The keyword search touches no file: only the full-text search resolves
+  // the library's directories, once for the whole search.
+  const ItemLibrary library = mode == FindMode::kFullText ? LibraryOfCall(call) : ItemLibrary();
   const std::vector<std::string>& keywords = call.index.keywords;
   for (size_t n = 1; n <= keywords.size(); ++n) {
     bool match = HoldsAllWords(keywords[n - 1], words);
     if (!match && mode == FindMode::kFullText) {
-      match = ScanItemFile(call, n, scanner, paths);
+      match = ScanItemFile(call, n, scanner, paths, library);
       if (CheckAbortKey(call)) {
         Notice(call, 35, true);
         PauseInAnsi(call);
@@ -88,14 +91,16 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
   }
 }
 
-bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths) {
+bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths,
+                  const ItemLibrary& library) {
   try {
     const std::string path = ResolveItemPath(call, call.index.names[n - 1]);
     std::optional<HostFile> file;
     try {
-      file.emplace(HostFile::OpenHostPath(paths.HostPathOf(path)));
+      file.emplace(HostFile::OpenItem(library, paths.HostPathOf(path)));
     } catch (const HostError&) {
-      // What cannot be opened for reading does not exist for the scan.
+      // What cannot be opened as an item of the library does not exist for
+      // the scan: a FIFO, a device or a link out of the library as well.
       WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
       return false;
     }

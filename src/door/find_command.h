@@ -8,6 +8,7 @@
 #include "door/call.h"
 #include "door/item_scan.h"
 #include "platform/host_path_cache.h"
+#include "platform/item_library.h"
 
 namespace nelk {
 
@@ -24,8 +25,10 @@ void FindCommand(Call& call, FindMode mode);
 void SearchItems(Call& call, FindMode mode, std::string_view text);
 
 /// True when one line of item n's file holds every word of the scanner. A
-/// missing file is logged and does not match; so does a file that cannot be
-/// read. The item's directory is looked up through paths.
-bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths);
+/// file that is not there, or is no item of the library (see
+/// HostFile::OpenItem), is logged as missing and does not match; so does a
+/// file that cannot be read. The item's directory is looked up through paths.
+bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths,
+                  const ItemLibrary& library);
 
 }  // namespace nelk

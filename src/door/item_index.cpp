@@ -109,4 +109,13 @@ std::string ResolveItemPath(Call& call, std::string_view storedName) {
   return list.entries[static_cast<size_t>(number) - 1].path + fileName;
 }
 
+ItemLibrary LibraryOfCall(const Call& call) {
+  const DirectoryList& list = call.directories;
+  if (!list.present) return LibraryOfDirectories(call.drives, {call.state.indexDirectory});
+  std::vector<std::string> directories;
+  directories.reserve(list.count());
+  for (const DirectoryEntry& entry : list.entries) directories.push_back(entry.path);
+  return LibraryOfDirectories(call.drives, directories);
+}
+
 }  // namespace nelk

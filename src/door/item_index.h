@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host_file.h"
+#include "platform/item_library.h"
 #include "shared/directory_list.h"
 #include "shared/index_record.h"
 
@@ -55,5 +56,11 @@ IndexRecord ReadIndexRecord(Call& call, size_t n);
 /// a letter that names no directory is reported as a mismatch of BASE.FIL and
 /// DIR.FIL (local screen and log) and the bare file name is used.
 std::string ResolveItemPath(Call& call, std::string_view storedName);
+
+/// The library of the call's items, resolved now: DIR.FIL's directories as
+/// the door took them, or the index directory without DIR.FIL. Make one
+/// for each pass over items (a search, a viewing); an item is opened only
+/// when it lies in it (see HostFile::OpenItem).
+ItemLibrary LibraryOfCall(const Call& call);
 
 }  // namespace nelk

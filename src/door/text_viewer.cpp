@@ -1,6 +1,8 @@
 // The text viewer: an item or the help file, page by page, with going back.
 #include "door/text_viewer.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "door/input_line.h"
@@ -58,6 +60,17 @@ ViewedFile ItemFile(Call& call, size_t record) {
     }
   }
   return viewed;
+}
+
+// The viewed file open for reading, or nothing when it is not there: the
+// help file must be a regular file, an item a regular file of the library.
+std::optional<HostFile> OpenViewed(Call& call, const ViewedFile& viewed) {
+  try {
+    if (viewed.record == 0) return HostFile::OpenForRead(call.drives, viewed.path);
+    return HostFile::OpenItem(LibraryOfCall(call), HostPath(call.drives, viewed.path));
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
 }
 
 // Passes the keyword and title lines; a file without both is read past its
@@ -178,7 +191,8 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   const ViewedFile viewed = record > 0 ? ItemFile(call, record)
                                        : ViewedFile{0, "HELP_" + call.state.setLetter + ".TXT",
                                                     "", ""};
-  if (FileExists(call.drives, viewed.path) == 0) {
+  std::optional<HostFile> opened = OpenViewed(call, viewed);
+  if (!opened) {
     SendText(call.io, LineEndText() + call.prompts[16] + LineEndText() + LineEndText() +
                           call.prompts[15] + LineEndText());
     InputLine(call);
@@ -188,7 +202,7 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   }
   const FileDate date = GetFileDate(call.drives, viewed.path);
   call.lastItemRecord = record;
-  OperatorFile file(call.drives, viewed.path);
+  OperatorFile file(std::move(*opened));
   SkipKeywordAndTitleLines(file.lines(), viewed.path);
   WriteLog(call, "Reading " + viewed.path);
   Viewing viewing{call, viewed, std::string(mode), file.lines(), date, {0}, 1, false, false, ""};

@@ -1,4 +1,4 @@
-// The directory search on Linux: the ordinary files of one directory with one extension, by DOS name.
+// The directory search on Linux: the items of one directory with one extension, by DOS name.
 #include "platform/dir_search.h"
 
 #include <sys/stat.h>
@@ -79,16 +79,20 @@ EntryOrder SortedByName(const std::vector<Entry>& entries) {
 
 // Entries [first, last) share their capitals. A DOS name opens the entry
 // spelt in capitals, or else the smallest name of them (as HostPath finds
-// it); that entry, if an ordinary file, is the one the name stands for.
-// Only links and entries of untold type cost a stat.
-void SortGroup(const DirectoryHandle& dir, EntryOrder::const_iterator first,
-               EntryOrder::const_iterator last, DirSearchResult& result) {
+// it); that entry, if an item, is the one the name stands for. Only links
+// and entries of untold type cost a stat, and only links a resolving.
+void SortGroup(const DirectoryHandle& dir, const ItemLibrary& library,
+               EntryOrder::const_iterator first, EntryOrder::const_iterator last,
+               DirSearchResult& result) {
   auto opened = std::find_if(first, last, [](const Entry* e) { return e->name == e->capitals; });
   if (opened == last) opened = first;
   for (auto it = first; it != last; ++it) {
     const Entry& entry = **it;
-    if (!dir.IsOrdinaryFile(entry.name, entry.type)) continue;
-    if (it == opened && IsDosName(entry.capitals)) {
+    const EntryKind kind = dir.KindOf(entry.name, entry.type, library);
+    if (kind == EntryKind::kNoItem) continue;
+    if (kind == EntryKind::kStrayLink) {
+      result.strayLinks.push_back(entry.name);
+    } else if (it == opened && IsDosName(entry.capitals)) {
       result.files.push_back({entry.capitals, entry.name});
     } else {
       result.misfits.push_back(entry.name);
@@ -107,8 +111,8 @@ bool IsDosName(std::string_view name) {
          AllNameBytes(base) && AllNameBytes(extension);
 }
 
-DirSearchResult SearchDirectory(const DosDrives& drives, std::string_view directory,
-                                std::string_view extension) {
+DirSearchResult SearchDirectory(const DosDrives& drives, const ItemLibrary& library,
+                                std::string_view directory, std::string_view extension) {
   DirSearchResult result;
   result.directory = DirectoryHandle::Open(HostPath(drives, directory));
   if (!result.directory.isOpen()) return {};
@@ -117,7 +121,7 @@ DirSearchResult SearchDirectory(const DosDrives& drives, std::string_view direct
   for (auto first = order.begin(); first != order.end();) {
     const auto last = std::find_if(
         first, order.end(), [&](const Entry* e) { return e->capitals != (*first)->capitals; });
-    SortGroup(result.directory, first, last, result);
+    SortGroup(result.directory, library, first, last, result);
     first = last;
   }
   return result;

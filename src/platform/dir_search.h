@@ -1,4 +1,4 @@
-// The directory search on Linux: the ordinary files of one directory with one extension, by DOS name.
+// The directory search on Linux: the items of one directory with one extension, by DOS name.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "platform/directory_handle.h"
 #include "platform/dos_files.h"
+#include "platform/item_library.h"
 
 namespace nelk {
 
@@ -18,14 +19,17 @@ struct FoundFile {
 
 /// What a search of one directory found.
 struct DirSearchResult {
-  /// The matching ordinary files with DOS names, in the order of those
+  /// The matching items with DOS names, in the order of those
   /// names (so the same directory gives the same order on every file system).
   std::vector<FoundFile> files;
-  /// The host names (as on disk) of matching ordinary files that have no DOS
+  /// The host names (as on disk) of matching items that have no DOS
   /// name of their own: longer than 8.3, two dots, characters a DOS name
   /// cannot hold, or the same capitals as another entry that a DOS name
   /// opens instead. Sorted like names.
   std::vector<std::string> misfits;
+  /// The host names of matching links that are no items of the library:
+  /// leading out of it, to no regular file, or nowhere. Sorted like names.
+  std::vector<std::string> strayLinks;
   /// The directory as the search opened it (none when it could not be
   /// read), so that its files are opened relative to it without a second
   /// lookup of its path.
@@ -37,13 +41,15 @@ struct DirSearchResult {
 /// " * + , . / : ; < = > ? [ \ ] | inside base or extension.
 bool IsDosName(std::string_view name);
 
-/// Searches a DOS directory ("" is the current directory) for its ordinary
-/// files whose extension is extension (a to z matched whatever their case):
-/// regular files and links to them; no directories, no special files (FIFOs,
-/// sockets, devices) and no hidden files (names beginning with a dot). A
-/// directory that does not exist or cannot be read gives an empty result.
-DirSearchResult SearchDirectory(const DosDrives& drives, std::string_view directory,
-                                std::string_view extension);
+/// Searches a DOS directory ("" is the current directory), one of the
+/// library's, for its items whose extension is extension (a to z matched
+/// whatever their case): regular files, and links to regular files directly
+/// in a directory of the library; no directories, no special files (FIFOs,
+/// sockets, devices), no hidden files (names beginning with a dot), and
+/// other links only as strayLinks. A directory that does not exist or
+/// cannot be read gives an empty result.
+DirSearchResult SearchDirectory(const DosDrives& drives, const ItemLibrary& library,
+                                std::string_view directory, std::string_view extension);
 
 /// True when the DOS name is an existing ordinary file (a link to one
 /// included).

@@ -1,6 +1,7 @@
 // An open host directory: its entries listed with their types, its files found relative to it.
 #include "platform/directory_handle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -42,10 +43,20 @@ bool DirectoryHandle::ListEntries(
   }
 }
 
-bool DirectoryHandle::IsOrdinaryFile(const std::string& name, ListedType type) const {
-  if (type != ListedType::kAskHost) return type == ListedType::kOrdinaryFile;
+EntryKind DirectoryHandle::KindOf(const std::string& name, ListedType type,
+                                  const ItemLibrary& library) const {
+  if (type != ListedType::kAskHost) {
+    return type == ListedType::kOrdinaryFile ? EntryKind::kItem : EntryKind::kNoItem;
+  }
   struct stat info {};
-  return dir_ && fstatat(fd(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode);
+  if (!dir_ || fstatat(fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryKind::kNoItem;
+  }
+  if (!S_ISLNK(info.st_mode)) return S_ISREG(info.st_mode) ? EntryKind::kItem : EntryKind::kNoItem;
+  const std::optional<std::string> target = ResolvedHostPath(PathOf(name));
+  const bool item = target && library.HoldsResolved(*target) &&
+                    stat(target->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return item ? EntryKind::kItem : EntryKind::kStrayLink;
 }
 
 std::string DirectoryHandle::PathOf(std::string_view name) const {

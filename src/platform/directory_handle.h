@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/item_library.h"
+
 namespace nelk {
 
 /// What a directory listing tells of an entry.
@@ -15,6 +17,13 @@ enum class ListedType {
   kOrdinaryFile,  // a regular file
   kOther,         // a directory, FIFO, socket or device
   kAskHost,       // a link, or a file system that does not tell: only a stat knows
+};
+
+/// What an entry is to the library.
+enum class EntryKind {
+  kItem,       // a regular file, or a link to one directly in a directory of the library
+  kStrayLink,  // any other link: out of the library, to no regular file, or to nothing
+  kNoItem,     // a directory, FIFO, socket or device, or an entry that cannot be examined
 };
 
 /// A directory of the host kept open, so that its files are opened and
@@ -41,10 +50,10 @@ class DirectoryHandle {
   /// its end (or no directory is open).
   bool ListEntries(const std::function<void(std::string_view name, ListedType type)>& each);
 
-  /// True when the entry of that name and listed type is an ordinary file or
-  /// a link to one; the host is asked only when the listing did not tell.
-  /// False when it cannot be examined.
-  bool IsOrdinaryFile(const std::string& name, ListedType type) const;
+  /// What the entry of that name and listed type is to the library (of
+  /// which this directory is one); the host is asked only when the listing
+  /// did not tell, and a link is resolved.
+  EntryKind KindOf(const std::string& name, ListedType type, const ItemLibrary& library) const;
 
   /// The host path of an entry, for messages: the directory's path, "/" and
   /// the name (the name alone in the current directory).

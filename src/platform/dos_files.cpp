@@ -184,7 +184,7 @@ std::string DriveRoot(char letter) {
 
 int FileExists(const DosDrives& drives, std::string_view name) {
   const std::optional<struct stat> info = StatForRead(HostPath(drives, name));
-  return info && !S_ISDIR(info->st_mode) ? -1 : 0;
+  return info && S_ISREG(info->st_mode) ? -1 : 0;
 }
 
 FileDate GetFileDate(const DosDrives& drives, std::string_view name) {

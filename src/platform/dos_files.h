@@ -40,8 +40,9 @@ size_t DosDirectoryLength(std::string_view dosPath);
 /// The host directory of drive letter (either case).
 std::string DriveRoot(char letter);
 
-/// -1 when the name is an existing file that can be opened for reading, 0
-/// otherwise (a directory gives 0). The name ends at its first zero byte.
+/// -1 when the name is an existing regular file (or a link to one) that can
+/// be opened for reading, 0 otherwise: a directory, FIFO, device or socket
+/// is not there. The name ends at its first zero byte.
 int FileExists(const DosDrives& drives, std::string_view name);
 
 /// The last-write date of a file, in local time.

@@ -9,23 +9,41 @@
 
 #include "platform/directory_handle.h"
 #include "platform/dos_files.h"
+#include "platform/item_library.h"
 
 namespace nelk {
 
 /// An open file for reading; closed by its destructor. A LineReader reads it
-/// through SourceOf<HostFile>.
+/// through SourceOf<HostFile>. Only regular files are opened, and without
+/// waiting, so that no open or read ever blocks: a FIFO or a device is
+/// refused at once (error number 53, "not a regular file"), a socket cannot
+/// be opened (68), a directory gives 75. An open or read interrupted by a
+/// signal is made again only while no recorded signal waits (see
+/// SignalPending), so a signal the program ends on always ends it.
 class HostFile {
  public:
   /// Opens an existing file for reading (case-insensitive lookup); throws
-  /// HostError (53 when it is missing, 75 for a directory, ...).
+  /// HostError (53 when it is missing or no regular file, 75 for a
+  /// directory, ...).
   static HostFile OpenForRead(const DosDrives& drives, std::string_view dosName);
   /// Opens an existing file by its host path, found already (no lookup).
   static HostFile OpenHostPath(std::string path);
-  /// Opens the entry of that host name relative to an open directory, for a
-  /// pass over many files of one directory: no lookup and no examination. A
-  /// directory of that name fails on the first Read, with the HostError
-  /// (75, "open <path>") that OpenHostPath gives for it.
-  static HostFile OpenInDirectory(const DirectoryHandle& directory, const std::string& name);
+  /// Opens an item of the library by its host path: a regular file directly
+  /// in one of the library's directories, or a link whose target is one.
+  /// Only a link, or a path outside the directories as given, is resolved.
+  /// Throws HostError as OpenHostPath does; a link out of the library, or
+  /// leading nowhere, gives 53 too.
+  static HostFile OpenItem(const ItemLibrary& library, const std::string& hostPath);
+  /// Opens the entry of that host name in an open directory of the library
+  /// (as OpenItem opens the entry's whole path), for a pass over many files
+  /// of one directory whose listing told their types: no lookup, no
+  /// resolving but of a link, and no examination. An entry that is no link
+  /// and no regular file (put there since the listing) fails on the first
+  /// Read with the HostError OpenItem gives for it: a FIFO 53, a directory
+  /// 75; a socket cannot be opened. (A device node, which only the
+  /// superuser can make, is the one entry that would be read.)
+  static HostFile OpenItemIn(const ItemLibrary& library, const DirectoryHandle& directory,
+                             const std::string& name);
 
   HostFile(HostFile&& other) noexcept;
   HostFile& operator=(HostFile&& other) noexcept;
@@ -44,7 +62,17 @@ class HostFile {
 
  private:
   HostFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // The file open at fd, once the host says it is a regular file.
+  static HostFile Examined(int fd, std::string path);
+  // Opens an item by its path, or relative to an open directory by name;
+  // examine: refuse what is no regular file at once.
+  static HostFile OpenItemAt(const ItemLibrary& library, int directory, const std::string& name,
+                             const std::string& path, bool examine);
+  // Opens an item whose path is a link or lies outside the directories as
+  // given: its resolved path must lie in the library.
+  static HostFile OpenResolvedItem(const ItemLibrary& library, const std::string& path);
   int fd_ = -1;
+  uint64_t offset_ = 0;  // where the next Read reads
   std::string path_;
 };
 

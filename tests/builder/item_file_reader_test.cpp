@@ -46,7 +46,7 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
     for (const std::string& bytes : kCases) {
       const std::string name = "I" + std::to_string(n++) + ".TXT";
       dir.WriteFile(name, bytes);
-      const ItemLines read = reader.Read(items, name);
+      const ItemLines read = reader.Read(ItemLibrary({dir.path()}), items, name);
       const ItemLines expected = ItemLinesOf(bytes, mode);
       EXPECT_EQ(read.keywords, expected.keywords) << name;
       EXPECT_EQ(read.title, expected.title) << name;
@@ -54,18 +54,28 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
   }
 }
 
+// A file put in an item's place after the search is refused as the open
+// finds it: a FIFO or a link out of the library is no item, so the run
+// ends in the error report as for a file that cannot be read.
 TEST(ItemFileReaderTest, AnItemThatCannotBeReadFailsWithItsNumber) {
   const ScratchDir dir;
+  const ScratchDir outside;
   dir.MakeDir("FOLDER.TXT");
+  dir.MakeFifo("FIFO.TXT");
+  dir.MakeLink(outside.WriteFile("secret", "secret\r\nline\r\n"), "SECRET.TXT");
   const DirectoryHandle items = DirectoryHandle::Open(dir.path());
+  const ItemLibrary library({dir.path()});
   ItemFileReader reader(ItemMode::kTxt);
   struct Case {
     const char* name;
     int number;
   };
-  for (const Case& c : {Case{"FOLDER.TXT", 75}, Case{"GONE.TXT", 53}}) {
+  const Case kCases[] = {
+      {"FOLDER.TXT", 75}, {"GONE.TXT", 53}, {"FIFO.TXT", 53}, {"SECRET.TXT", 53},
+  };
+  for (const Case& c : kCases) {
     try {
-      reader.Read(items, c.name);
+      reader.Read(library, items, c.name);
       ADD_FAILURE() << c.name << " was read";
     } catch (const HostError& error) {
       EXPECT_EQ(error.number(), c.number) << c.name;

@@ -7,6 +7,7 @@
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
+#include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
@@ -71,6 +72,47 @@ TEST_F(SearchTest, FullTextNeedsOneLineWithEveryWordAndLogsMissingFiles) {
   // The keyword and title lines are read like the others.
   SearchItems(fake.call, FindMode::kFullText, "BUTTER");
   EXPECT_EQ(std::vector<size_t>{1}, fake.call.hits);
+}
+
+// Without DIR.FIL the index directory is the library. DOS.TXT, which holds
+// the words, is replaced after indexing by what an uploader could put
+// there: only a link to another item of the directory is scanned (and
+// matches as that item does); the rest is not there, as a missing file is.
+TEST_F(SearchTest, FullTextScansOnlyRegularFilesOfTheLibrary) {
+  const ScratchDir outside;
+  outside.WriteFile("shadow", "root\r\nsecret\r\nthe shell list secret\r\n");
+  fake.dir.Write("sub/DEEP.TXT", "deep\r\ndeep\r\nshell list\r\n");
+  struct Case {
+    const char* what;
+    std::string target;  // empty: a FIFO
+    bool scanned;
+  };
+  const Case kCases[] = {
+      {"a FIFO", "", false},
+      {"a link to a device", "/dev/zero", false},
+      {"a link out of the library", outside.PathOf("shadow"), false},
+      {"a link below the library", fake.dir.PathOf("sub/DEEP.TXT"), false},
+      {"a link to another item", "EDU.TXT", true},
+  };
+  const std::string kGone = "Scan: File 'GONE.TXT' not found, run NELKKEY.EXE";
+  const std::string kDos = "Scan: File 'DOS.TXT' not found, run NELKKEY.EXE";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.target.empty()) {
+      fake.dir.MakeFifo("DOS.TXT");
+    } else {
+      fake.dir.MakeLink(c.target, "DOS.TXT");
+    }
+    const size_t logged = fake.LogTexts().size();
+    SearchItems(fake.call, FindMode::kFullText, "SHELL LIST");
+    const std::vector<size_t> hits = c.scanned ? std::vector<size_t>{2, 4} : std::vector<size_t>{4};
+    EXPECT_EQ(hits, fake.call.hits);
+    const std::vector<std::string> missing =
+        c.scanned ? std::vector<std::string>{kGone} : std::vector<std::string>{kDos, kGone};
+    const std::vector<std::string> log = fake.LogTexts();
+    const std::vector<std::string> logNow(log.begin() + static_cast<long>(logged), log.end());
+    EXPECT_EQ(missing, logNow);
+  }
 }
 
 TEST_F(SearchTest, StopKeyEndsTheFullTextSearchAfterTheItemBeingScanned) {

@@ -11,6 +11,8 @@
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
 #include "platform/host_error.h"
+#include "support/environment_guard.h"
+#include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
@@ -187,6 +189,55 @@ TEST_F(TextViewerTest, MissingItemOrHelpFileGivesTheNoticeAndOneAnswer) {
   const std::vector<std::string> expected = {"File not found: GONE.TXT",
                                              "No file HELP.ASC or HELP.ANS found"};
   EXPECT_EQ(expected, fake.LogTexts());
+}
+
+// The item of C:\ITEMS, one of DIR.FIL's two directories (drive C is the
+// call's home), is replaced after indexing by what an uploader could put
+// there: only a link to an item of the other directory is shown; the rest
+// is not there, and nothing of the file outside reaches the caller.
+TEST_F(TextViewerTest, AnItemThatIsNoRegularFileOfTheLibraryIsNotThere) {
+  const EnvironmentGuard drive({"NELK_DRIVE_C"});
+  setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  const ScratchDir outside;
+  outside.WriteFile("shadow", "root:SECRET:0:0\r\nsecret\r\nthe secret text\r\n");
+  fake.dir.Write("MENU_A.ANS", "KLORGHAFS\r\nmenu\r\nthe menu text\r\n");
+  fake.dir.Write("MORE/OTHER.TXT", "KW\r\nOther\r\nthe shared text\r\n");
+  struct Case {
+    const char* what;
+    std::string target;  // empty: a FIFO
+    bool shown;
+  };
+  const Case kCases[] = {
+      {"a FIFO", "", false},
+      {"a link to a device", "/dev/zero", false},
+      {"a link out of the library", outside.PathOf("shadow"), false},
+      {"a link to an operator file", fake.dir.PathOf("MENU_A.ANS"), false},
+      {"a link to a directory of the library", fake.dir.PathOf("MORE"), false},
+      {"a link to an item of the other directory", fake.dir.PathOf("MORE/OTHER.TXT"), true},
+  };
+  fake.dir.Write("DIR.FIL", "C:\\ITEMS  Items\r\nC:\\MORE  More\r\n");
+  testing::WriteDatabase(fake.dir, {{"BITEM.TXT", "KW", "Title", {"text"}, "ITEMS/ITEM.TXT"}});
+  testing::LoadDatabase(fake);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.target.empty()) {
+      fake.dir.MakeFifo("ITEMS/ITEM.TXT");
+    } else {
+      fake.dir.MakeLink(c.target, "ITEMS/ITEM.TXT");
+    }
+    fake.line->TypeAnswers({""});
+    ShowText(fake.call, 1, "ASC");
+    const std::string& sent = fake.line->sent();
+    EXPECT_EQ(sent.find("SECRET"), std::string::npos);
+    if (c.shown) {
+      EXPECT_NE(sent.find("the shared text"), std::string::npos) << sent;
+      EXPECT_EQ(fake.LogTexts().back(), "Reading C:\\ITEMS\\ITEM.TXT");
+    } else {
+      EXPECT_EQ(sent, "\n\rMissing\n\r\n\rTell the sysop\n\r");
+      EXPECT_EQ(fake.LogTexts().back(), "File not found: C:\\ITEMS\\ITEM.TXT");
+    }
+    fake.line->ClearSent();
+  }
 }
 
 // A file without its keyword and title lines is read past its end: the

@@ -1,4 +1,4 @@
-// Tests of the directory search: ordinary files by extension, DOS names in capitals and their order.
+// Tests of the directory search: items by extension, links in and out of the library, DOS names.
 #include "platform/dir_search.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,10 @@ class DirSearchTest : public DriveScratchTest {
     SetDrive('C', "");
     MakeDir("items");
   }
+  // The directory searched as the library's only directory.
   DirSearchResult Search(std::string_view directory, std::string_view extension = "TXT") const {
-    return SearchDirectory(drives_, directory, extension);
+    return SearchDirectory(drives_, LibraryOfDirectories(drives_, {std::string(directory)}),
+                           directory, extension);
   }
   // The DOS names found.
   Names NamesIn(std::string_view directory, std::string_view extension = "TXT") const {
@@ -58,7 +60,35 @@ TEST_F(DirSearchTest, FindsOrdinaryFilesOfTheExtensionInTheOrderOfTheirCapitals)
                        {"\x84.TXT", "\x84.TXT"},
                    }));
   EXPECT_TRUE(found.misfits.empty());
+  EXPECT_EQ(found.strayLinks, (Names{"E.TXT", "G.TXT"}));
   EXPECT_EQ(NamesIn("C:\\items", "sda"), Names{"L.SDA"});
+}
+
+// A link is an item when its target is a regular file directly in a
+// directory of the library, this one or another; every other link is named
+// apart, and a FIFO, a device or a socket is no item at all.
+TEST_F(DirSearchTest, LinksOutOfTheLibraryComeApart) {
+  MakeFile("items/Plain.txt", "k\r\n");
+  MakeFile("more/Shared.txt", "k\r\n");
+  MakeFile("more/deeper/Deep.txt", "k\r\n");
+  MakeFile("outside/shadow", "root:x:0:0\r\n");
+  MakeFile("MENU_A.ANS", "menu\r\n");
+  MakeFifo("items/Fifo.txt");
+  MakeLink(Path("more/Shared.txt"), "items/Shared.txt");
+  MakeLink("Plain.txt", "items/Again.txt");
+  MakeLink(Path("outside/shadow"), "items/shadow.txt");
+  MakeLink("/dev/zero", "items/Zero.txt");
+  MakeLink(Path("more/deeper/Deep.txt"), "items/Deep.txt");
+  MakeLink(Path("items/Fifo.txt"), "items/ToFifo.txt");
+  MakeLink(Path("MENU_A.ANS"), "items/Menu.txt");
+  const ItemLibrary library = LibraryOfDirectories(drives_, {"\\ITEMS\\", "\\MORE"});
+  const DirSearchResult found = SearchDirectory(drives_, library, "\\items\\", "TXT");
+  Names names;
+  for (const FoundFile& file : found.files) names.push_back(file.name);
+  EXPECT_EQ(names, (Names{"AGAIN.TXT", "PLAIN.TXT", "SHARED.TXT"}));
+  EXPECT_EQ(found.strayLinks,
+            (Names{"Deep.txt", "Menu.txt", "shadow.txt", "ToFifo.txt", "Zero.txt"}));
+  EXPECT_TRUE(found.misfits.empty());
 }
 
 TEST_F(DirSearchTest, NamesTheIndexCannotHoldComeApart) {

@@ -1,4 +1,4 @@
-// Tests of an open host directory: listed entry types, and files read relative to it.
+// Tests of an open host directory: its entries to the library, and files read relative to it.
 #include "platform/directory_handle.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "drive_scratch_test.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
+#include "platform/item_library.h"
 
 namespace nelk {
 namespace {
@@ -21,17 +22,28 @@ class DirectoryHandleTest : public DriveScratchTest {
     DriveScratchTest::SetUp();
     MakeFile("items/FILE.TXT", "key\r\n");
     MakeDir("items/DIR.TXT");
-    ASSERT_EQ(mkfifo(Path("items/FIFO.TXT").c_str(), 0644), 0);
-    ASSERT_EQ(symlink(Path("items/FILE.TXT").c_str(), Path("items/TOFILE.TXT").c_str()), 0);
-    ASSERT_EQ(symlink(Path("items/DIR.TXT").c_str(), Path("items/TODIR.TXT").c_str()), 0);
-    ASSERT_EQ(symlink(Path("items/none").c_str(), Path("items/NOWHERE.TXT").c_str()), 0);
+    MakeFile("items/DIR.TXT/IN.TXT", "in\r\n");
+    MakeFile("more/ITEM.TXT", "more\r\n");
+    MakeFile("outside/secret", "secret\r\n");
+    MakeFifo("items/FIFO.TXT");
+    MakeLink(Path("items/FILE.TXT"), "items/TOFILE.TXT");
+    MakeLink(Path("items/DIR.TXT"), "items/TODIR.TXT");
+    MakeLink(Path("items/none"), "items/NOWHERE.TXT");
+    MakeLink(Path("more/ITEM.TXT"), "items/SHARED.TXT");
+    MakeLink(Path("outside/secret"), "items/OUTSIDE.TXT");
+    MakeLink("/dev/zero", "items/ZERO.TXT");
+    MakeLink(Path("items/FIFO.TXT"), "items/TOFIFO.TXT");
+    MakeLink(Path("items/DIR.TXT/IN.TXT"), "items/DEEP.TXT");
+    library_ = ItemLibrary({Path("items"), Path("more")});
   }
+  // Made once the directories exist: a missing one would be left out.
+  ItemLibrary library_;
 };
 
-// What each entry is and whether it counts as an ordinary file, whatever
-// type the listing gives for it: a type the listing does not tell makes the
-// host examine the entry, and that gives the same answer.
-TEST_F(DirectoryHandleTest, EntriesAreOrdinaryFilesByTheirListedTypeOrByTheHost) {
+// What each entry is to the library, whatever type the listing gives for
+// it: a type the listing does not tell makes the host examine the entry,
+// and that gives the same answer.
+TEST_F(DirectoryHandleTest, EntriesAreItemsByTheirListedTypeOrByTheHost) {
   DirectoryHandle dir = DirectoryHandle::Open(Path("items"));
   ASSERT_TRUE(dir.isOpen());
   std::map<std::string, ListedType> listed;
@@ -39,19 +51,26 @@ TEST_F(DirectoryHandleTest, EntriesAreOrdinaryFilesByTheirListedTypeOrByTheHost)
       [&](std::string_view name, ListedType type) { listed.emplace(std::string(name), type); }));
   struct Case {
     const char* name;
-    bool ordinary;
+    EntryKind kind;
   };
   const Case kCases[] = {
-      {"FILE.TXT", true},   {"TOFILE.TXT", true},   {"DIR.TXT", false},
-      {"TODIR.TXT", false}, {"NOWHERE.TXT", false}, {"FIFO.TXT", false},
+      {"FILE.TXT", EntryKind::kItem},         {"TOFILE.TXT", EntryKind::kItem},
+      {"SHARED.TXT", EntryKind::kItem},       {"DIR.TXT", EntryKind::kNoItem},
+      {"FIFO.TXT", EntryKind::kNoItem},       {"TODIR.TXT", EntryKind::kStrayLink},
+      {"NOWHERE.TXT", EntryKind::kStrayLink}, {"OUTSIDE.TXT", EntryKind::kStrayLink},
+      {"ZERO.TXT", EntryKind::kStrayLink},    {"TOFIFO.TXT", EntryKind::kStrayLink},
+      {"DEEP.TXT", EntryKind::kStrayLink},
   };
   for (const Case& c : kCases) {
     ASSERT_EQ(listed.count(c.name), 1u) << c.name;
-    EXPECT_EQ(dir.IsOrdinaryFile(c.name, listed[c.name]), c.ordinary) << c.name;
-    EXPECT_EQ(dir.IsOrdinaryFile(c.name, ListedType::kAskHost), c.ordinary) << c.name;
+    EXPECT_EQ(dir.KindOf(c.name, listed[c.name], library_), c.kind) << c.name;
+    EXPECT_EQ(dir.KindOf(c.name, ListedType::kAskHost, library_), c.kind) << c.name;
   }
   EXPECT_EQ(listed.count("."), 1u);
-  EXPECT_FALSE(dir.IsOrdinaryFile("missing", ListedType::kAskHost));
+  EXPECT_EQ(dir.KindOf("missing", ListedType::kAskHost, library_), EntryKind::kNoItem);
+  // Without the directory it leads to, a link to an item is a stray one.
+  EXPECT_EQ(dir.KindOf("SHARED.TXT", ListedType::kAskHost, ItemLibrary({Path("items")})),
+            EntryKind::kStrayLink);
 }
 
 TEST_F(DirectoryHandleTest, ADirectoryThatCannotBeOpenedIsNoDirectory) {
@@ -66,7 +85,7 @@ TEST_F(DirectoryHandleTest, TheCurrentDirectoryIsTheEmptyPath) {
   ChangeTo("items");
   const DirectoryHandle dir = DirectoryHandle::Open("");
   ASSERT_TRUE(dir.isOpen());
-  HostFile file = HostFile::OpenInDirectory(dir, "FILE.TXT");
+  HostFile file = HostFile::OpenItemIn(ItemLibrary({""}), dir, "FILE.TXT");
   char bytes[16];
   EXPECT_EQ(std::string(bytes, file.Read(bytes, sizeof bytes)), "key\r\n");
   EXPECT_EQ(dir.PathOf("FILE.TXT"), "FILE.TXT");
@@ -75,7 +94,7 @@ TEST_F(DirectoryHandleTest, TheCurrentDirectoryIsTheEmptyPath) {
 TEST_F(DirectoryHandleTest, AFileReadsAndSeeksLikeAHostFile) {
   MakeFile("items/long.txt", "0123456789");
   const DirectoryHandle dir = DirectoryHandle::Open(Path("items"));
-  HostFile file = HostFile::OpenInDirectory(dir, "long.txt");
+  HostFile file = HostFile::OpenItemIn(library_, dir, "long.txt");
   char bytes[16];
   EXPECT_EQ(std::string(bytes, file.Read(bytes, 4)), "0123");
   file.Seek(7);
@@ -95,13 +114,15 @@ TEST_F(DirectoryHandleTest, FailuresAreThoseOfOpeningByTheWholePath) {
     }
     return {0, "no failure"};
   };
-  for (const char* name : {"DIR.TXT", "TODIR.TXT", "missing.txt", "NOWHERE.TXT"}) {
+  for (const char* name : {"DIR.TXT", "TODIR.TXT", "missing.txt", "NOWHERE.TXT", "FIFO.TXT",
+                           "OUTSIDE.TXT", "ZERO.TXT", "DEEP.TXT"}) {
     const auto relative = failure([&] {
-      HostFile file = HostFile::OpenInDirectory(dir, name);
+      HostFile file = HostFile::OpenItemIn(library_, dir, name);
       char byte;
       file.Read(&byte, 1);
     });
-    const auto whole = failure([&] { HostFile::OpenHostPath(Path(std::string("items/") + name)); });
+    const auto whole = failure(
+        [&] { HostFile::OpenItem(library_, Path(std::string("items/") + name)); });
     EXPECT_NE(relative.first, 0) << name;
     EXPECT_EQ(relative, whole) << name;
   }

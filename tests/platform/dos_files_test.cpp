@@ -114,6 +114,9 @@ TEST_F(DosFilesTest, DrivesMapToTheirDirectories) {
 }
 
 TEST_F(DosFilesTest, FileExistsOnlyForReadableFiles) {
+  MakeFifo("Srv/BBS/Fifo.txt");
+  MakeLink("/dev/zero", "Srv/BBS/Zero.txt");
+  MakeLink(Path("Srv/BBS/Texts.Txt"), "Srv/BBS/Link.txt");
   struct Case {
     std::string name;
     int exists;
@@ -123,6 +126,9 @@ TEST_F(DosFilesTest, FileExistsOnlyForReadableFiles) {
       {"\\srv\\bbs\\texts.txt\0junk"s, -1},
       {"C:\\SRV\\BBS\\TEXTS.TXT\0"s, -1},
       {"\\SRV\\BBS", 0},
+      {"\\srv\\bbs\\fifo.txt", 0},  // a FIFO or a device is not there
+      {"\\srv\\bbs\\zero.txt", 0},
+      {"\\srv\\bbs\\link.txt", -1},
       {"\\srv\\bbs\\missing.txt", 0},
       {"\\srv\\bbs\\texts.txt\\more", 0},
       {"", 0},

@@ -26,6 +26,10 @@ class DriveScratchTest : public ::testing::Test {
   void MakeFile(std::string_view relative, std::string_view bytes) const {
     dir_.WriteFile(relative, bytes);
   }
+  void MakeLink(std::string_view target, std::string_view relative) const {
+    dir_.MakeLink(target, relative);
+  }
+  void MakeFifo(std::string_view relative) const { dir_.MakeFifo(relative); }
   /// The bytes of a file below the scratch directory ("" when missing).
   std::string ReadFile(std::string_view relative) const {
     return dir_.ReadFile(relative).value_or("");

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 
 #include "drive_scratch_test.h"
 #include "platform/host_error.h"
+#include "platform/item_library.h"
+#include "platform/signals.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
@@ -47,6 +51,20 @@ TEST(HostErrorTest, ThrowsWithTheHostWording) {
   }
 }
 
+// The bytes from where the file is to its end, read a few at a time; at
+// most 64 KiB, so that a device without an end fails a test instead of
+// hanging it.
+std::string ReadRest(HostFile& file) {
+  std::string bytes;
+  char buffer[4];
+  while (bytes.size() < 64 * 1024) {
+    const size_t n = file.Read(buffer, sizeof buffer);
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
 class HostFileTest : public DriveScratchTest {
  protected:
   void SetUp() override {
@@ -62,12 +80,6 @@ class HostFileTest : public DriveScratchTest {
       return error.number();
     }
     return 0;
-  }
-  static std::string ReadRest(HostFile& file) {
-    std::string bytes;
-    char buffer[4];
-    while (const size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
-    return bytes;
   }
   DosDrives drives_;
 };
@@ -225,6 +237,213 @@ TEST_F(HostFileTest, LinesOfTwoProcessesNeverInterleave) {
   }
   EXPECT_EQ(lines, kWriters * kLines);
   EXPECT_EQ(next, std::vector<int>(kWriters, kLines));
+}
+
+// Runs open in a child process, so that an open that blocks cannot hang the
+// test: the number of the HostError it threw, 0 when it opened, -1 when the
+// child did not end within a few seconds.
+template <typename Open>
+int ErrorNumberInChild(Open open) {
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    int number = 0;
+    try {
+      open();
+    } catch (const HostError& error) {
+      number = error.number();
+    }
+    _exit(number);
+  }
+  return WaitForChild(child, std::chrono::seconds(10));
+}
+
+// A Unix socket bound at the path, for as long as this lives.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() < sizeof address.sun_path) path.copy(address.sun_path, path.size());
+    bound_ = fd_ >= 0 &&
+             bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~BoundSocket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  BoundSocket(const BoundSocket&) = delete;
+  BoundSocket& operator=(const BoundSocket&) = delete;
+  bool bound() const { return bound_; }
+
+ private:
+  int fd_;
+  bool bound_ = false;
+};
+
+// A FIFO (with no writer, which would block a plain open for good), a
+// device and a socket are refused at once; the regular file beside them opens.
+TEST_F(HostFileTest, OnlyRegularFilesOpenAndNoneWaits) {
+  MakeFifo("Texts/Fifo.txt");
+  MakeLink("/dev/zero", "Texts/Zero.txt");
+  const BoundSocket socket(Path("Texts/Socket.txt"));
+  ASSERT_TRUE(socket.bound());
+  struct Case {
+    const char* name;
+    int number;
+  };
+  const Case kCases[] = {
+      {"\\texts\\fifo.txt", error_number::kFileNotFound},
+      {"\\texts\\zero.txt", error_number::kFileNotFound},
+      {"\\texts\\socket.txt", error_number::kDeviceUnavailable},
+      {"\\texts", error_number::kPathFileAccessError},
+      {"\\texts\\item.txt", 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ErrorNumberInChild([&] { HostFile::OpenForRead(drives_, c.name); }), c.number)
+        << c.name;
+  }
+  // (A device, unlike the FIFO, never waits even where the test runs.)
+  try {
+    HostFile::OpenForRead(drives_, "\\texts\\zero.txt");
+    ADD_FAILURE() << "the device opened";
+  } catch (const HostError& error) {
+    EXPECT_EQ(std::string(error.what()), "open " + Path("Texts/Zero.txt") + ": not a regular file");
+  }
+}
+
+// An open that a signal interrupts is not made again while that signal waits
+// to be taken: the log opened for appending is a FIFO nobody reads, whose
+// open blocks until SIGTERM, sent again and again, ends it.
+TEST_F(HostFileTest, AnInterruptedOpenGivesUpWhileASignalWaits) {
+  MakeFifo("Texts/NELK.LOG");
+  // SIGTERM is held back until the child's handler is in place.
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigset_t before;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &before), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    InstallSignalHandlers();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    int status = 3;
+    try {
+      AppendToFile(drives_, "\\texts\\nelk.log", "line\r\n");
+    } catch (const HostError&) {
+      status = SignalPending() ? 0 : 2;
+    }
+    _exit(status);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_GT(child, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = -1;
+  while (std::chrono::steady_clock::now() < deadline) {
+    kill(child, SIGTERM);
+    int raw = 0;
+    if (waitpid(child, &raw, WNOHANG) == child) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (status == -1) WaitForChild(child, std::chrono::seconds(0));
+  EXPECT_EQ(status, 0);
+}
+
+// Directory one and directory real, reached through the link alias, make
+// the library; outside/ is not in it.
+class ItemOpenTest : public DriveScratchTest {
+ protected:
+  void SetUp() override {
+    DriveScratchTest::SetUp();
+    MakeFile("one/ITEM.TXT", "item");
+    MakeFile("one/sub/DEEP.TXT", "deep");
+    MakeDir("one/DIR.TXT");
+    MakeFile("real/OTHER.TXT", "other");
+    MakeFile("outside/secret.txt", "secret");
+    MakeFifo("one/FIFO.TXT");
+    MakeLink(Path("real"), "alias");
+    MakeLink("/dev/zero", "one/ZERO.TXT");
+    MakeLink(Path("outside/secret.txt"), "one/SECRET.TXT");
+    MakeLink("../outside/secret.txt", "one/UP.TXT");
+    MakeLink(Path("alias/OTHER.TXT"), "one/SHARED.TXT");
+    MakeLink("ITEM.TXT", "one/SAME.TXT");
+    MakeLink(Path("one/FIFO.TXT"), "one/TOFIFO.TXT");
+    MakeLink(Path("one/DIR.TXT"), "one/TODIR.TXT");
+    MakeLink(Path("one/sub/DEEP.TXT"), "one/DEEP.TXT");
+    MakeLink(Path("one/none"), "one/NOWHERE.TXT");
+    library_ = ItemLibrary({Path("one"), Path("alias")});
+  }
+  // Made once the directories exist: a missing one would be left out.
+  ItemLibrary library_;
+};
+
+// What opening each entry gives: its bytes, or the error number and the end
+// of the message. An entry of directory one is opened both by its whole path
+// and relative to the open directory, with the same outcome.
+TEST_F(ItemOpenTest, OnlyRegularFilesOfTheLibraryOpen) {
+  struct Case {
+    std::string path;  // below the scratch directory
+    std::string bytes;
+    int number;
+    std::string message;
+  };
+  const std::string kOut = "not an item of the library";
+  const std::string kNotRegular = "not a regular file";
+  const Case kCases[] = {
+      {"one/ITEM.TXT", "item", 0, ""},
+      {"one/SAME.TXT", "item", 0, ""},
+      {"one/SHARED.TXT", "other", 0, ""},  // into another directory of the library
+      {"alias/OTHER.TXT", "other", 0, ""},
+      {"real/OTHER.TXT", "other", 0, ""},  // the directory the link of the library leads to
+      {"one/../alias/OTHER.TXT", "other", 0, ""},
+      {"one/SECRET.TXT", "", 53, kOut},
+      {"one/UP.TXT", "", 53, kOut},
+      {"one/ZERO.TXT", "", 53, kOut},
+      {"one/DEEP.TXT", "", 53, kOut},  // below a directory of the library, not in it
+      {"one/sub/DEEP.TXT", "", 53, kOut},
+      {"one/../outside/secret.txt", "", 53, kOut},
+      {"outside/secret.txt", "", 53, kOut},
+      {"one/FIFO.TXT", "", 53, kNotRegular},
+      {"one/TOFIFO.TXT", "", 53, kNotRegular},
+      {"one/DIR.TXT", "", 75, std::strerror(EISDIR)},
+      {"one/TODIR.TXT", "", 75, std::strerror(EISDIR)},
+      {"one/NOWHERE.TXT", "", 53, std::strerror(ENOENT)},
+      {"one/MISSING.TXT", "", 53, std::strerror(ENOENT)},
+  };
+  const DirectoryHandle one = DirectoryHandle::Open(Path("one"));
+  for (const Case& c : kCases) {
+    const auto outcome = [&](auto open) -> std::pair<std::string, int> {
+      try {
+        HostFile file = open();
+        return {ReadRest(file), 0};
+      } catch (const HostError& error) {
+        const std::string expected = "open " + Path(c.path) + ": " + c.message;
+        EXPECT_EQ(std::string(error.what()), expected);
+        return {"", error.number()};
+      }
+    };
+    const std::pair<std::string, int> expected{c.bytes, c.number};
+    EXPECT_EQ(outcome([&] { return HostFile::OpenItem(library_, Path(c.path)); }), expected)
+        << c.path;
+    if (c.path.starts_with("one/") && c.path.find('/', 4) == std::string::npos) {
+      EXPECT_EQ(outcome([&] { return HostFile::OpenItemIn(library_, one, c.path.substr(4)); }),
+                expected)
+          << c.path << " in the directory";
+    }
+  }
+}
+
+// Without a library nothing is an item; the current directory is one as "".
+TEST_F(ItemOpenTest, TheLibraryDecidesWhatIsAnItem) {
+  EXPECT_THROW(HostFile::OpenItem(ItemLibrary(), Path("one/ITEM.TXT")), HostError);
+  ChangeTo("one");
+  const ItemLibrary here({""});
+  HostFile file = HostFile::OpenItem(here, "ITEM.TXT");
+  EXPECT_EQ(ReadRest(file), "item");
+  EXPECT_EQ(file.path(), "ITEM.TXT");
+  EXPECT_THROW(HostFile::OpenItem(here, "SHARED.TXT"), HostError);
 }
 
 }  // namespace

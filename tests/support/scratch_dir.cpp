@@ -2,6 +2,8 @@
 #include "support/scratch_dir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -56,6 +58,34 @@ std::string ScratchDir::WriteFile(std::string_view relative, std::string_view by
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write file " + full);
+  return full;
+}
+
+namespace {
+
+// The path made ready for a new entry: its parents exist, the name is free.
+std::string FreedPath(const std::string& full) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
+  std::filesystem::remove(full, ignored);
+  return full;
+}
+
+}  // namespace
+
+std::string ScratchDir::MakeLink(std::string_view target, std::string_view relative) const {
+  const std::string full = FreedPath(PathOf(relative));
+  if (::symlink(std::string(target).c_str(), full.c_str()) != 0) {
+    throw std::runtime_error("cannot link " + full + ": " + std::strerror(errno));
+  }
+  return full;
+}
+
+std::string ScratchDir::MakeFifo(std::string_view relative) const {
+  const std::string full = FreedPath(PathOf(relative));
+  if (::mkfifo(full.c_str(), 0644) != 0) {
+    throw std::runtime_error("cannot make FIFO " + full + ": " + std::strerror(errno));
+  }
   return full;
 }
 

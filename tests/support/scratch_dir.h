@@ -30,6 +30,11 @@ class ScratchDir {
   /// Writes the bytes as the whole file (parents created); throws
   /// std::runtime_error on failure. Returns its absolute path.
   std::string WriteFile(std::string_view relative, std::string_view bytes) const;
+  /// Makes a symbolic link inside to the target as given, or a FIFO,
+  /// replacing a file or link of that name (parents created); throws
+  /// std::runtime_error on failure. Returns its absolute path.
+  std::string MakeLink(std::string_view target, std::string_view relative) const;
+  std::string MakeFifo(std::string_view relative) const;
   /// The bytes of a file inside; nullopt when it is missing or cannot be read.
   std::optional<std::string> ReadFile(std::string_view relative) const;
   /// True when the name exists inside (file or directory).
