@@ -66,7 +66,9 @@ TEST_F(CharsetQuestionTest, TheTerminalsAnswerChoosesTheCharset) {
       DoorProcess door(
           BoardDoor(dir_, line, {line == LineKind::kStdioPty ? "-P0" : "-P3", "-CAUTO"}));
       ASSERT_TRUE(door.ReadUntil(Side::kCaller, kQuestion, kBound));
-      if (!c.answer.empty()) ASSERT_TRUE(door.Send(c.answer));
+      if (!c.answer.empty()) {
+        ASSERT_TRUE(door.Send(c.answer));
+      }
       ASSERT_TRUE(Converse(door, Side::kCaller,
                            {{"Set? ", "1\r"}, {"Choice? ", "G\r"}, {"Log off? ", "Y\r"}}));
       EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
@@ -107,7 +109,9 @@ TEST(Utf8Caller, ReadsTheSampleAndFindsAWordTypedWithAnUmlaut) {
   for (const auto& [prompt, keys] : kSteps) {
     ASSERT_TRUE(door.ReadUntil(Side::kCaller, prompt, kBound)) << "before " << Printable(keys);
     door.Drain(100ms);
-    if (!keys.empty()) ASSERT_TRUE(door.Send(keys));
+    if (!keys.empty()) {
+      ASSERT_TRUE(door.Send(keys));
+    }
   }
   door.HangUp();
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
