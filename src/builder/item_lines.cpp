@@ -9,6 +9,9 @@ namespace nelk {
 namespace {
 
 constexpr char kEndOfFile = 26;
+// What is kept of the keyword and the title line: far more than the 60 and
+// 70 bytes the index stores, and a line of many megabytes is not held.
+constexpr size_t kKeptLineBytes = 64 * 1024;
 constexpr auto kNone = std::string_view::npos;
 
 // The text without blanks (code 32) at either end, as Trim takes it.
@@ -31,7 +34,7 @@ std::string_view ItemExtension(ItemMode mode) { return mode == ItemMode::kSda ? 
 ItemLines ReadItemLines(LineReader& lines, ItemMode mode) {
   std::string first;
   std::string second;
-  if (lines.ReadLine(first)) lines.ReadLine(second);
+  if (lines.ReadLineKept(first, kKeptLineBytes)) lines.ReadLineKept(second, kKeptLineBytes);
   ItemLines item{Trim(first), Trim(second)};
   if (mode == ItemMode::kSda) std::swap(item.keywords, item.title);
   return item;

@@ -24,7 +24,8 @@ struct ItemLines {
   std::string title;
 };
 
-/// The first two lines of an item (a missing line is empty), trimmed and
+/// The first two lines of an item (a missing line is empty; of a longer
+/// line its first 64 KiB), trimmed and
 /// put in their places for the mode. Failures of the source pass through.
 ItemLines ReadItemLines(LineReader& lines, ItemMode mode);
 

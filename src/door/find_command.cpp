@@ -10,6 +10,7 @@
 #include "door/pause.h"
 #include "door/result_list.h"
 #include "door/search_words.h"
+#include "door/watched_reading.h"
 #include "platform/host_error.h"
 #include "shared/bytes.h"
 
@@ -80,8 +81,13 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
   for (size_t n = 1; n <= keywords.size(); ++n) {
     bool match = HoldsAllWords(keywords[n - 1], words);
     if (!match && mode == FindMode::kFullText) {
-      match = ScanItemFile(call, n, scanner, paths, library);
-      if (CheckAbortKey(call)) {
+      bool stopped = false;
+      try {
+        match = ScanItemFile(call, n, scanner, paths, library);
+      } catch (const StopKeyDuringRead&) {
+        stopped = true;  // inside a long item: it does not match
+      }
+      if (stopped || CheckAbortKey(call)) {
         Notice(call, 35, true);
         PauseInAnsi(call);
         return;
@@ -105,7 +111,8 @@ bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& pat
       return false;
     }
     SourceOf<HostFile> source(*file);
-    return scanner.Matches(source);
+    WatchedSource watched = WatchedForCall(call, source);
+    return scanner.Matches(watched);
   } catch (const HostError& error) {
     // An item that cannot be read does not match; the search goes on.
     WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));

@@ -12,6 +12,7 @@
 #include "door/pause.h"
 #include "door/prompt_table.h"
 #include "door/strip_ansi.h"
+#include "door/watched_reading.h"
 #include "platform/host_error.h"
 #include "shared/bytes.h"
 
@@ -19,6 +20,9 @@ namespace nelk {
 namespace {
 
 constexpr size_t kHeaderLines = 7;
+// What a page shows of a text line at most: more than any screen holds, and
+// a line of many megabytes is not held.
+constexpr size_t kShownLineBytes = 64 * 1024;
 constexpr size_t kEraseWidth = 10;
 
 // What the viewer shows and where the file is.
@@ -78,7 +82,7 @@ std::optional<HostFile> OpenViewed(Call& call, const ViewedFile& viewed) {
 void SkipKeywordAndTitleLines(LineReader& lines, const std::string& path) {
   std::string skipped;
   for (int n = 1; n <= 2; ++n) {
-    if (!lines.ReadLine(skipped)) {
+    if (!lines.ReadLineKept(skipped, 1)) {
       throw HostError(error_number::kInputPastEnd,
                       path + ": line " + std::to_string(n) + " lies past the end of the file");
     }
@@ -114,7 +118,8 @@ bool ShowPage(Viewing& v) {
   ++v.page;
   v.goingBack = false;
   std::string line;
-  for (long long shown = 1; shown < pageLength && v.lines.ReadLine(line); ++shown) {
+  for (long long shown = 1; shown < pageLength && v.lines.ReadLineKept(line, kShownLineBytes);
+       ++shown) {
     if (v.mode == "ANS") {
       v.lastColour = LastColourOf(line, v.lastColour);
     } else {
@@ -202,11 +207,18 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   }
   const FileDate date = GetFileDate(call.drives, viewed.path);
   call.lastItemRecord = record;
-  OperatorFile file(std::move(*opened));
-  SkipKeywordAndTitleLines(file.lines(), viewed.path);
-  WriteLog(call, "Reading " + viewed.path);
-  Viewing viewing{call, viewed, std::string(mode), file.lines(), date, {0}, 1, false, false, ""};
-  View(viewing);
+  SourceOf<HostFile> source(*opened);
+  WatchedSource watched = WatchedForCall(call, source);
+  LineReader lines(watched);
+  try {
+    SkipKeywordAndTitleLines(lines, viewed.path);
+    WriteLog(call, "Reading " + viewed.path);
+    Viewing viewing{call, viewed, std::string(mode), lines, date, {0}, 1, false, false, ""};
+    View(viewing);
+  } catch (const StopKeyDuringRead&) {
+    // A stop key while a long text was read leaves the viewer, as one
+    // during a page does.
+  }
 }
 
 void ReadLastItem(Call& call) {

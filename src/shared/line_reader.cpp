@@ -84,6 +84,15 @@ size_t LineReader::NextLineEnd() {
 
 bool LineReader::ReadLine(std::string& line) { return ReadPiece(line) == Piece::kEndOfLine; }
 
+bool LineReader::ReadLineKept(std::string& line, size_t keep) {
+  // The pieces passed over are at most this large.
+  constexpr size_t kSkipPiece = 64 * 1024;
+  Piece got = ReadPiece(line, keep);
+  std::string skipped;
+  while (got == Piece::kMore) got = ReadPiece(skipped, kSkipPiece);
+  return got == Piece::kEndOfLine;
+}
+
 LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {
   piece.clear();
   size_t passed = 0;

@@ -48,6 +48,11 @@ class LineReader {
   /// file, line then empty.
   bool ReadLine(std::string& line);
 
+  /// Reads the next line as ReadLine does, keeping at most `keep` bytes of
+  /// it (the first ones) in line: the rest of a longer line is passed over in
+  /// pieces, so that memory stays bounded whatever the line.
+  bool ReadLineKept(std::string& line, size_t keep);
+
   /// What ReadPiece gave.
   enum class Piece {
     kEndOfLine,  // the piece is the rest of its line

@@ -323,7 +323,11 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
                                view("2", "EOF.TXT", "before the mark\n\r\n\r", "End? "),
                                ascii ? viewLong : Script{}})));
     if (ascii) {
-      ASSERT_TRUE(AwaitAfterBulk(door, longHeader, "word NEEDLE\n\r", 60s));
+      // A page shows the line's first 64 KiB; the rest is passed over.
+      std::string shown;
+      while (shown.size() < 64 * 1024) shown += "word ";
+      shown.resize(64 * 1024);
+      ASSERT_TRUE(AwaitAfterBulk(door, longHeader, shown + "\n\r\n\rEnd of text", 60s));
     }
     EXPECT_TRUE(Converse(door, Side::kCaller,
                          Join({ascii ? Script{{"End? ", "Q\r"}} : Script{},

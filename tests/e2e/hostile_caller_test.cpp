@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/door_process.h"
+#include "harness/process_memory.h"
 #include "harness/test_board.h"
 #include "support/file_bytes.h"
 #include "support/scratch_dir.h"
@@ -32,19 +32,6 @@ constexpr size_t kMiB = 1u << 20;
 // baseline is many times the plain build's.
 constexpr long kFloodGrowthLimitKib = 4 * 1024;
 constexpr auto kEndAfterSignal = 3s;
-
-// The door's peak resident memory so far in KiB (VmHWM), or nullopt when its
-// status cannot be read.
-std::optional<long> PeakMemoryKib(pid_t pid) {
-  const std::optional<std::string> status =
-      ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
-  if (!status) return std::nullopt;
-  std::istringstream lines(*status);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return std::nullopt;
-}
 
 // True when the process has ended; it is left to be reaped (WNOWAIT).
 bool Ended(pid_t pid) {

@@ -1,0 +1,16 @@
+// Reading a file of any size while the door keeps hearing its clock, signals and stop keys.
+#include "door/watched_reading.h"
+
+#include "door/input_line.h"
+#include "door/watchdog.h"
+
+namespace nelk {
+
+WatchedSource WatchedForCall(Call& call, ByteSource& file) {
+  return WatchedSource(file, kReadTurnBytes, [&call] {
+    Checkpoint(call);
+    if (CheckAbortKey(call)) throw StopKeyDuringRead{};
+  });
+}
+
+}  // namespace nelk
