@@ -176,6 +176,21 @@ TEST(LineReaderTest, PiecesOfAnyBudgetJoinToTheLinesAndOffsetsOfWholeLines) {
   }
 }
 
+TEST(LineReaderTest, AKeptLineHoldsItsFirstBytesAndTheRestIsPassedOver) {
+  const std::string big(3 * 1024 * 1024 + 5, 'x');
+  StringSource source("short\r\n" + big + "\r\nafter\n" + std::string(2 << 20, '\0'));
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLineKept(text, 100));
+  EXPECT_EQ(text, "short");
+  ASSERT_TRUE(reader.ReadLineKept(text, 100));
+  EXPECT_EQ(text, std::string(100, 'x'));
+  EXPECT_EQ(reader.Offset(), 7 + big.size() + 2);
+  ASSERT_TRUE(reader.ReadLineKept(text, 100));
+  EXPECT_EQ(text, "after");
+  EXPECT_FALSE(reader.ReadLineKept(text, 100));  // NULs alone are no line
+}
+
 TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
   for (const Case& c : kCases) {
     StringSource first(c.input);
