@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -53,9 +54,35 @@ std::array<std::pair<char32_t, unsigned char>, 127> MakeByteOfCharacter() {
   return table;
 }
 
-bool NeedsChange(unsigned char byte, const LineOutputForm& form) {
-  return (byte >= 0x80 && form.charset == LineCharset::kUtf8) ||
-         (byte == kFormFeed && form.ansiClear);
+// The offset of the first byte from `from` on that the form changes: a form
+// feed with the ANSI clear, a byte above 127 in UTF-8; the size when none.
+// Eight bytes are looked at at once, as runs of plain text are the rule.
+size_t NextChange(std::string_view bytes, size_t from, const LineOutputForm& form) {
+  const bool utf8 = form.charset == LineCharset::kUtf8;
+  if (!utf8) {
+    const void* ff = std::memchr(bytes.data() + from, kFormFeed, bytes.size() - from);
+    return ff != nullptr ? static_cast<size_t>(static_cast<const char*>(ff) - bytes.data())
+                         : bytes.size();
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  constexpr uint64_t kFormFeeds = kOnes * static_cast<unsigned char>(kFormFeed);
+  size_t at = from;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    uint64_t found = word & kHighBits;
+    if (form.ansiClear) {
+      const uint64_t feeds = word ^ kFormFeeds;  // a zero byte where a form feed is
+      found |= (feeds - kOnes) & ~feeds & kHighBits;
+    }
+    if (found != 0) break;
+  }
+  for (; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= 0x80 || (byte == kFormFeed && form.ansiClear)) return at;
+  }
+  return at;
 }
 
 }  // namespace
@@ -74,11 +101,10 @@ void AppendForLine(std::string& out, std::string_view bytes, const LineOutputFor
   }
   const std::array<Utf8Form, 128>& forms = Utf8Forms();
   size_t run = 0;  // start of the bytes not yet appended, all needing no change
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!NeedsChange(byte, form)) continue;
+  for (size_t i = NextChange(bytes, 0, form); i < bytes.size(); i = NextChange(bytes, i, form)) {
     out.append(bytes.substr(run, i - run));
-    run = i + 1;
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    run = ++i;
     if (byte == kFormFeed) {
       out.append(kAnsiClear);
     } else if (byte != 0xFF) {

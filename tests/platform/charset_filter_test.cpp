@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/cp437.h"
@@ -50,6 +51,39 @@ TEST(AppendForLine, EveryHighByteGoesOutAsItsCharacter) {
     // And the caller's terminal sending it back gives the byte again.
     Utf8InputDecoder decoder;
     EXPECT_EQ(decoder.Feed(Cp437ToUtf8(one)), one) << byte;
+  }
+}
+
+// The rule one byte at a time, for the block scanning to be held against.
+std::string ByteByByte(std::string_view bytes, LineOutputForm form) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\f' && form.ansiClear) {
+      out += "\x1b[2J\x1b[H";
+    } else if (byte >= 0x80 && form.charset == LineCharset::kUtf8) {
+      if (byte != 0xFF) out += Cp437ToUtf8(std::string(1, c));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TEST(AppendForLine, RunsOfAnyLengthGiveWhatByteByByteGives) {
+  std::mt19937 random(20261221);
+  const std::string alphabet = "ab \f\x1b[\xc9\xff\x84\r\n";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, ' ');
+    for (char& c : bytes) c = random() % 4 == 0 ? alphabet[random() % alphabet.size()] : 'x';
+    for (const bool ansi : {false, true}) {
+      for (const LineCharset charset : {LineCharset::kCp437, LineCharset::kUtf8}) {
+        const LineOutputForm form{charset, ansi};
+        std::string out;
+        AppendForLine(out, bytes, form);
+        ASSERT_EQ(out, ByteByByte(bytes, form)) << round;
+      }
+    }
   }
 }
 
