@@ -16,7 +16,7 @@ constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 
 // The UTF-8 forms of bytes 128 to 255, made once: two or three bytes each.
 struct Utf8Form {
-  std::array<char, 3> bytes{};
+  std::array<char, 4> bytes{};  // the fourth is padding: four are copied at once
   unsigned char size = 0;
 };
 
@@ -26,12 +26,13 @@ std::array<Utf8Form, 128> MakeUtf8Forms() {
     const char32_t c = Cp437Character(static_cast<unsigned char>(byte));
     Utf8Form& form = forms[byte - 0x80];
     if (c < 0x800) {
-      form.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0};
+      form.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0,
+                    0};
       form.size = 2;
     } else {
       form.bytes = {static_cast<char>(0xE0 | (c >> 12)),
                     static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
+                    static_cast<char>(0x80 | (c & 0x3F)), 0};
       form.size = 3;
     }
   }
@@ -94,25 +95,54 @@ unsigned char Cp437ByteOf(char32_t character) {
   return found != table.end() && found->first == character ? found->second : 0;
 }
 
+// The form feeds of the bytes, when each becomes the ANSI clear.
+size_t FormFeeds(std::string_view bytes, const LineOutputForm& form) {
+  size_t feeds = 0;
+  if (!form.ansiClear) return 0;
+  for (const char* p = bytes.data(), *end = p + bytes.size();
+       (p = static_cast<const char*>(std::memchr(p, kFormFeed, static_cast<size_t>(end - p))));
+       ++p) {
+    ++feeds;
+  }
+  return feeds;
+}
+
 void AppendForLine(std::string& out, std::string_view bytes, const LineOutputForm& form) {
   if (form.charset == LineCharset::kCp437 && !form.ansiClear) {
     out.append(bytes);
     return;
   }
+  // Written in place through a pointer: room for the longest form of every
+  // byte (three for a character, the clear for a form feed), cut after.
   const std::array<Utf8Form, 128>& forms = Utf8Forms();
-  size_t run = 0;  // start of the bytes not yet appended, all needing no change
-  for (size_t i = NextChange(bytes, 0, form); i < bytes.size(); i = NextChange(bytes, i, form)) {
-    out.append(bytes.substr(run, i - run));
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    run = ++i;
-    if (byte == kFormFeed) {
-      out.append(kAnsiClear);
-    } else if (byte != 0xFF) {
-      const Utf8Form& utf8 = forms[byte - 0x80];
-      out.append(utf8.bytes.data(), utf8.size);
+  const size_t start = out.size();
+  const size_t grow = form.charset == LineCharset::kUtf8 ? 3 : 1;
+  // One byte more, as a character's form is copied four bytes at a time.
+  out.resize(start + bytes.size() * grow + FormFeeds(bytes, form) * (kAnsiClear.size() - 1) + 1);
+  char* to = out.data() + start;
+  for (size_t from = 0; from < bytes.size();) {
+    size_t next = NextChange(bytes, from, form);
+    std::memcpy(to, bytes.data() + from, next - from);
+    to += next - from;
+    if (next == bytes.size()) break;
+    if (bytes[next] == kFormFeed) {
+      std::memcpy(to, kAnsiClear.data(), kAnsiClear.size());
+      to += kAnsiClear.size();
+      ++next;
     }
+    // Characters come in runs (box drawing, shades): taken here one by one.
+    const bool toUtf8 = form.charset == LineCharset::kUtf8;
+    for (; toUtf8 && next < bytes.size() && static_cast<unsigned char>(bytes[next]) >= 0x80;
+         ++next) {
+      const auto byte = static_cast<unsigned char>(bytes[next]);
+      if (byte == 0xFF) continue;
+      const Utf8Form& utf8 = forms[byte - 0x80];
+      std::memcpy(to, utf8.bytes.data(), 4);
+      to += utf8.size;
+    }
+    from = next;
   }
-  out.append(bytes.substr(run));
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string Utf8InputDecoder::Feed(std::string_view utf8) {
