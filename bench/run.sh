@@ -31,7 +31,7 @@ done
 # A table of some pairs or modes replaces no results file.
 if [ -n "$only" ] || [ -n "$modes" ]; then results=""; fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 # The peers of the benchmark beyond the build's own needs.
 bench_packages=(ripgrep)
 missing=()

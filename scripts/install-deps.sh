@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Makes sure the build tools and libraries nelk needs are installed (Debian).
+# Makes sure the Debian packages nelk needs are installed: to build and run it,
+# or with --tests also to test it (GoogleTest, the client tests, the fuzzers).
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev python3 python3-pyte inetutils-telnet clang libclang-rt-14-dev)
+packages=(cmake g++ make)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(libgtest-dev python3 python3-pyte inetutils-telnet clang libclang-rt-14-dev)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -2,7 +2,7 @@
 # Builds nelk twice, plain and with AddressSanitizer + UBSan, and runs every test in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 jobs=$(nproc)
 run() {
