@@ -35,6 +35,8 @@ bool KindFitsText(const Switch& s) {
     case SwitchKind::kUserName: return first == 'N';
     case SwitchKind::kPort: return first == 'P';
     case SwitchKind::kTimeLimit: return first == 'T' || first == 'R';
+    case SwitchKind::kIdleLimit: return first == 'W';
+    case SwitchKind::kNode: return first == 'O';
     case SwitchKind::kCommandError: return true;
   }
   return false;
@@ -54,6 +56,13 @@ void CheckSwitch(const Switch& s) {
   if (s.kind == SwitchKind::kPort || s.kind == SwitchKind::kScreenLength) {
     Expect(s.number == std::nearbyint(s.number), "-P and -L numbers are whole");
     Expect(s.number >= -32768 && s.number <= 32767, "-P and -L numbers fit 16 bits");
+  }
+  if (s.kind == SwitchKind::kNode) {
+    Expect(s.number == std::nearbyint(s.number), "a node is whole");
+    Expect(s.number >= 0 && s.number <= 32767, "a node is from 0 to 32767");
+  }
+  if (s.kind == SwitchKind::kTimeLimit || s.kind == SwitchKind::kIdleLimit) {
+    Expect(s.number == std::nearbyint(s.number), "a limit is whole seconds");
   }
   if (!s.argument.empty()) {
     Expect(s.text.substr(1) == s.argument, "the argument is the text after the letter");

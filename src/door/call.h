@@ -28,6 +28,7 @@ struct Watchdog {
   bool running = false;
   bool inside = false;   // a tick is running: no second one starts
   double nextTick = 0;   // monotonic seconds
+  double lastKey = 0;    // monotonic seconds of the caller's last key, or of the start
 };
 
 /// Everything of one call, passed by reference to the door's operations.
@@ -35,6 +36,7 @@ struct Call {
   CallState state;
   DosDrives drives;
   std::unique_ptr<Line> line;
+  int lineFd = -1;  // the line's descriptor as opened (-1: none): standard error stays off it
   std::unique_ptr<Console> console;
   CallerIo io;
   Watchdog watchdog;

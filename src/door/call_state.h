@@ -30,6 +30,8 @@ struct CallState {
   std::string userName;
   int screenLength = 24;
   double timeLeft = 0;            // seconds; 0 is no limit
+  double idleLimit = 0;           // seconds without a key that end the call; 0 is no limit
+  std::optional<int> node;        // the BBS's node of the call, named in every log line
   bool initDriver = false;
   CharsetChoice charset = CharsetChoice::kCp437;
   std::string indexDirectory;     // ends in a backslash; empty is the current directory

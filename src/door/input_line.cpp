@@ -2,6 +2,7 @@
 #include "door/input_line.h"
 
 #include "door/wait.h"
+#include "door/watchdog.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -25,6 +26,7 @@ std::string InputLine(Call& call) {
   FlushKeyboard(call.io);
   while (key != kEnter && answer.size() < kMaxAnswer) {
     key = ReadKeyEcho(call.io);
+    if (key != 0) NoteKey(call);
     if (key == kBackspace && !answer.empty()) {
       SendText(call.io, "\b \b");
       answer.pop_back();
@@ -47,6 +49,7 @@ std::string InputLine(Call& call) {
 
 bool CheckAbortKey(Call& call) {
   const int key = ReadKey(call.io);
+  if (key != 0) NoteKey(call);
   return key == 3 || key == 11 || key == 24 || key == 27;
 }
 

@@ -3,6 +3,7 @@
 
 #include "door/call.h"
 #include "door/exit_door.h"
+#include "door/failure_report.h"
 #include "door/log.h"
 #include "door/operator_file.h"
 #include "platform/host_error.h"
@@ -13,10 +14,12 @@ namespace {
 
 constexpr size_t kProgressStep = 25;
 
-[[noreturn]] void IndexFatal(Call& call) {
+// Ends the door on the index, which failed for reason.
+[[noreturn]] void IndexFatal(Call& call, std::string_view reason) {
   const std::string text = "NO OR BAD FILE " + call.state.indexPath + ", Program aborted";
   WriteLog(call, text);
   SendText(call.io, std::string(kLineEnd) + text);
+  ReportFailure(call, AbsoluteHostPath(HostPath(call.drives, call.state.indexPath)), reason);
   ExitDoor(call, kExitFatal);
 }
 
@@ -76,8 +79,8 @@ void LoadItemIndex(Call& call) {
       index.names.push_back(TrimRight(record.key));
       if (n % kProgressStep == 0) SendItemCount(call, n, "");
     }
-  } catch (const HostError&) {
-    IndexFatal(call);
+  } catch (const HostError& error) {
+    IndexFatal(call, error.reason());
   }
   SendItemCount(call, index.itemCount(), kLineEnd);
 }

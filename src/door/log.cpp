@@ -2,17 +2,21 @@
 #include "door/log.h"
 
 #include <cstdio>
+#include <string>
 
+#include "door/failure_report.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
 
 namespace nelk {
 
-std::string FormatLogLine(const std::tm& when, std::string_view text) {
+std::string FormatLogLine(const std::tm& when, std::string_view text, std::optional<int> node) {
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d / %02d:%02d:%02d ", when.tm_mon + 1,
                 when.tm_mday, when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
   std::string line = stamp;
+  // Doors of several nodes share the log: the tag tells their lines apart.
+  if (node) line += "Node " + std::to_string(*node) + ": ";
   // A control byte (DEL included) in a name taken from outside (a switch, the
   // caller file, a drop file) must not start a line of its own, hide part of
   // one or reach a terminal that shows the log: it is shown as "?".
@@ -26,12 +30,15 @@ std::string FormatLogLine(const std::tm& when, std::string_view text) {
 
 void WriteLog(Call& call, std::string_view text) {
   try {
-    AppendToFile(call.drives, "NELK.LOG", FormatLogLine(call.io.clock->LocalNow(), text));
+    AppendToFile(call.drives, "NELK.LOG",
+                 FormatLogLine(call.io.clock->LocalNow(), text, call.state.node));
   } catch (const HostError& error) {
     // Not through the error handling, which itself logs: say it once and go on.
     if (!call.logWarningShown) {
       call.logWarningShown = true;
       LocalPrint(call.io, std::string("Cannot write NELK.LOG: ") + error.what());
+      ReportFailure(call, AbsoluteHostPath(HostPathForCreate(call.drives, "NELK.LOG")),
+                    error.reason());
     }
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,13 +10,16 @@
 
 namespace nelk {
 
-/// The log line for text at a local time: "mm-dd-yyyy / hh:mm:ss text" CR LF;
-/// control bytes of the text are written as "?", so every entry is one line.
-std::string FormatLogLine(const std::tm& when, std::string_view text);
+/// The log line for text at a local time: "mm-dd-yyyy / hh:mm:ss text" CR LF,
+/// with a node "mm-dd-yyyy / hh:mm:ss Node n: text" CR LF; control bytes of
+/// the text are written as "?", so every entry is one line.
+std::string FormatLogLine(const std::tm& when, std::string_view text,
+                          std::optional<int> node = std::nullopt);
 
-/// Appends one line to NELK.LOG in the current directory, in one write. A log
-/// that cannot be written does not stop the call: the sysop is told once on
-/// the local screen and the door goes on.
+/// Appends one line to NELK.LOG in the current directory, in one write, with
+/// the call's node (-O) when it has one. A log that cannot be written does
+/// not stop the call: the sysop is told once on the local screen and on
+/// standard error, and the door goes on.
 void WriteLog(Call& call, std::string_view text);
 
 }  // namespace nelk

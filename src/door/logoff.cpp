@@ -47,13 +47,15 @@ void Logoff(Call& call, std::string_view mode) {
     SendText(call.io, call.state.promptStart + call.prompts[37] + " ");
     answer = InputLine(call);
   }
-  if (answer.empty() || answer == KeyOf(keys, 1)) {
-    call.screenMode = mode;
-    SendExitScreen(call);
-    WriteLog(call, "* OFFLINE *");
-    ExitDoor(call);
-  }
+  if (answer.empty() || answer == KeyOf(keys, 1)) LogOffCaller(call, mode);
   SendText(call.io, call.state.promptStart);
+}
+
+void LogOffCaller(Call& call, std::string_view mode) {
+  call.screenMode = mode;
+  SendExitScreen(call);
+  WriteLog(call, "* OFFLINE *");
+  ExitDoor(call);
 }
 
 }  // namespace nelk

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/exit_door.h"
+#include "door/failure_report.h"
 #include "door/log.h"
 #include "door/operator_file.h"
 #include "platform/host_error.h"
@@ -15,12 +16,21 @@ namespace {
 
 constexpr size_t kCommandSlots = 9;
 
-[[noreturn]] void MenuFatal(Call& call, std::string_view letter) {
+constexpr std::string_view kTooShort = "too short (a menu needs a key line, a screen and a prompt)";
+
+// The menu file of the screen mode: the one opened, or tried last.
+std::string MenuName(const Call& call, std::string_view letter) {
+  return "MENU_" + std::string(letter) + "." + call.screenMode;
+}
+
+// Ends the door on the menu file of the screen mode, which failed for reason.
+[[noreturn]] void MenuFatal(Call& call, std::string_view letter, std::string_view reason) {
   const std::string text = "NO OR BAD FILE MENU_" + std::string(letter) + ".ANS OR MENU_" +
                            std::string(letter) + ".ASC,  program aborted";
   PlaceLocalCursor(call.io, 5, 1);
   SendText(call.io, text);
   WriteLog(call, text);
+  ReportFailure(call, AbsoluteHostPath(HostPath(call.drives, MenuName(call, letter))), reason);
   ExitDoor(call, kExitFatal);
 }
 
@@ -29,10 +39,9 @@ constexpr size_t kCommandSlots = 9;
 std::unique_ptr<OperatorFile> OpenMenu(Call& call, std::string_view letter) {
   for (;;) {
     try {
-      return std::make_unique<OperatorFile>(
-          call.drives, "MENU_" + std::string(letter) + "." + call.screenMode);
-    } catch (const HostError&) {
-      if (call.screenMode != "ANS") MenuFatal(call, letter);
+      return std::make_unique<OperatorFile>(call.drives, MenuName(call, letter));
+    } catch (const HostError& error) {
+      if (call.screenMode != "ANS") MenuFatal(call, letter, error.reason());
       call.screenMode = "ASC";
     }
   }
@@ -43,9 +52,10 @@ std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
   std::string line;
   try {
     if (lines.ReadLine(line)) return line;
-  } catch (const HostError&) {
+  } catch (const HostError& error) {
+    MenuFatal(call, letter, error.reason());
   }
-  MenuFatal(call, letter);
+  MenuFatal(call, letter, kTooShort);
 }
 
 // Whether the menu has a line after the one read last. The look reads on
@@ -53,9 +63,9 @@ std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
 bool MoreLines(Call& call, LineReader& lines, std::string_view letter) {
   try {
     return !lines.AtEnd();
-  } catch (const HostError&) {
+  } catch (const HostError& error) {
+    MenuFatal(call, letter, error.reason());
   }
-  MenuFatal(call, letter);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/exit_door.h"
+#include "door/failure_report.h"
 #include "door/field_reader.h"
 #include "door/log.h"
 #include "door/operator_file.h"
@@ -14,11 +15,13 @@
 namespace nelk {
 namespace {
 
-[[noreturn]] void PromptLinesFatal(Call& call) {
+// Ends the door on the prompt-line file, which failed for reason.
+[[noreturn]] void PromptLinesFatal(Call& call, std::string_view name, std::string_view reason) {
   constexpr std::string_view kText = "NO OR BAD FILE LINES_x.FIL";
   WriteLog(call, kText);
   SendText(call.io, std::string(kText) + std::string(kSpacer) + "Program aborted" +
                         std::string(kLineEnd));
+  ReportFailure(call, AbsoluteHostPath(HostPath(call.drives, name)), reason);
   ExitDoor(call, kExitFatal);
 }
 
@@ -34,12 +37,15 @@ bool ReadPromptLines(FieldReader& fields, PromptTable& prompts) {
 
 void LoadPromptTable(Call& call, std::string_view letter, std::string_view mode) {
   PromptTable prompts;
+  const std::string name = "LINES_" + std::string(letter) + ".FIL";
   try {
-    OperatorFile file(call.drives, "LINES_" + std::string(letter) + ".FIL");
+    OperatorFile file(call.drives, name);
     FieldReader fields(file.lines());
-    if (!ReadPromptLines(fields, prompts)) PromptLinesFatal(call);
-  } catch (const HostError&) {
-    PromptLinesFatal(call);
+    if (!ReadPromptLines(fields, prompts)) {
+      PromptLinesFatal(call, name, "too short (fewer than forty lines)");
+    }
+  } catch (const HostError& error) {
+    PromptLinesFatal(call, name, error.reason());
   }
   if (mode == "ASC") {
     for (std::string& text : prompts) StripAnsi(text);

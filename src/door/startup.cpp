@@ -1,12 +1,16 @@
 // Start-up: the command line and NELK turned into the call, the line opened, the driver checked.
 #include "door/startup.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "door/charset_question.h"
 #include "door/colour_table.h"
 #include "door/display_mode.h"
 #include "door/exit_door.h"
+#include "door/failure_report.h"
 #include "door/item_index.h"
 #include "door/log.h"
 #include "door/menu_file.h"
@@ -30,6 +34,8 @@ constexpr std::string_view kHelpLines[] = {
     "-P<port#>              Select communication port",
     "-T or -R               Maximum logon time",
     "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
+    "-W<minutes>            Maximum idle time",
+    "-O<node#>              Node number in NELK.LOG",
 };
 
 // The line the command line names: its last -P. A -P after a help switch is
@@ -44,10 +50,21 @@ int PortOfSwitches(const std::vector<Switch>& switches) {
   return port;
 }
 
+// The node the command line names: its last -O. It is taken before any switch
+// acts, so that the log lines of the switches before it name the node too.
+std::optional<int> NodeOfSwitches(const std::vector<Switch>& switches) {
+  std::optional<int> node;
+  for (const Switch& s : switches) {
+    if (s.kind == SwitchKind::kNode) node = static_cast<int>(s.number);
+  }
+  return node;
+}
+
 void OpenLineAndConsole(Call& call, const DoorHost& host, int port) {
   if (port != kLocalPort) {
     call.line = host.openLine(port);
-    call.console = host.openSysopConsole(call.line->PollFd());
+    call.lineFd = call.line->PollFd();
+    call.console = host.openSysopConsole(call.lineFd);
   } else {
     call.console = host.openLocalConsole();
   }
@@ -101,6 +118,8 @@ void ApplySwitch(Call& call, const Switch& s) {
     case SwitchKind::kUserName: state.userName = s.argument; break;
     case SwitchKind::kPort: state.port = static_cast<int>(s.number); break;
     case SwitchKind::kTimeLimit: state.timeLeft = s.number; break;
+    case SwitchKind::kIdleLimit: state.idleLimit = s.number; break;
+    case SwitchKind::kNode: break;  // taken before the switches act: see ApplySwitches
     case SwitchKind::kCommandError: CommandError(call, s.text); break;
   }
 }
@@ -149,10 +168,16 @@ void EnterHomeDirectory(Call& call, const char* nelkValue) {
     SelectDrive(call.drives, value);
     value.erase(0, 2);
   }
-  ChangeDir(call.drives, value);  // a failed change leaves the door where it is
+  if (ChangeDir(call.drives, value) != 0) {
+    // The door goes on where it is, where its files are likely missing: the
+    // sysop learns why. The change failed in chdir(), which left its errno.
+    const int err = errno;
+    ReportFailure(call, AbsoluteHostPath(HostPath(call.drives, value)), std::strerror(err));
+  }
 }
 
 void ApplySwitches(Call& call, const std::vector<Switch>& switches) {
+  call.state.node = NodeOfSwitches(switches);
   for (const Switch& s : switches) ApplySwitch(call, s);
 }
 

@@ -34,7 +34,8 @@ void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
 /// named by NELK (nothing when it is empty or not set).
 void EnterHomeDirectory(Call& call, const char* nelkValue);
 
-/// Acts on the switches in order; a help switch ends the door before the
+/// Acts on the switches in order, after taking the node of the last -O (so
+/// that every log line names it); a help switch ends the door before the
 /// switches after it are read.
 void ApplySwitches(Call& call, const std::vector<Switch>& switches);
 

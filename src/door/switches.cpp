@@ -28,11 +28,23 @@ Switch WholeNumberSwitch(SwitchKind kind, const std::string& text, const std::st
   return {kind, text, argument, number};
 }
 
-// A -T or -R limit in minutes, as whole seconds: the watchdog's tests for
+// A -T, -R or -W limit in minutes, as whole seconds: the watchdog's tests for
 // the warning and the end are exact, and a fraction such as 2.05 minutes
 // (122.99999999999999 seconds in binary) would never meet them.
-Switch TimeLimitSwitch(const std::string& text, const std::string& argument) {
-  return {SwitchKind::kTimeLimit, text, argument, RoundHalfEven(ReadNumber(argument) * 60.0)};
+Switch MinutesSwitch(SwitchKind kind, const std::string& text, const std::string& argument) {
+  return {kind, text, argument, RoundHalfEven(ReadNumber(argument) * 60.0)};
+}
+
+// -O<n>: the node's number, digits only. Every log line of the call carries
+// it, so a text that is no number is refused as a command error rather than
+// read as node 0.
+Switch NodeSwitch(const std::string& text, const std::string& argument) {
+  const std::string digits = TrimLeft(argument);
+  const bool number = !digits.empty() && digits.size() <= 5 &&
+                      digits.find_first_not_of("0123456789") == std::string::npos;
+  const double node = number ? ReadNumber(digits) : -1;
+  if (!number || !FitsSigned16(node)) return {SwitchKind::kCommandError, text, argument, 0};
+  return {SwitchKind::kNode, text, argument, node};
 }
 
 // -CCP437, -CUTF8 or -CAUTO; any other charset is a command error.
@@ -58,9 +70,11 @@ Switch Classify(const std::string& text) {
     case 'K': return {SwitchKind::kLocalMode, text, argument, 0};
     case 'L': return WholeNumberSwitch(SwitchKind::kScreenLength, text, argument);
     case 'N': return {SwitchKind::kUserName, text, argument, 0};
+    case 'O': return NodeSwitch(text, argument);
     case 'P': return WholeNumberSwitch(SwitchKind::kPort, text, argument);
     case 'T':
-    case 'R': return TimeLimitSwitch(text, argument);
+    case 'R': return MinutesSwitch(SwitchKind::kTimeLimit, text, argument);
+    case 'W': return MinutesSwitch(SwitchKind::kIdleLimit, text, argument);
     default: break;
   }
   return {SwitchKind::kCommandError, text, argument, 0};

@@ -21,12 +21,14 @@ enum class SwitchKind {
   kUserName,      // -N<name>
   kPort,          // -P<n>
   kTimeLimit,     // -T<minutes>, -R<minutes>
+  kIdleLimit,     // -W<minutes>
+  kNode,          // -O<n>
   kCommandError,  // any other letter, or a number that does not fit
 };
 
 /// One switch: its text (letter included, trailing blanks removed), the text
 /// after the letter, and its number where it takes one (-L and -P rounded,
-/// -T and -R in seconds).
+/// -T, -R and -W in whole seconds, -O the node number).
 struct Switch {
   SwitchKind kind;
   std::string text;

@@ -1,4 +1,4 @@
-// The watchdog: once a second between the door's steps, it watches carrier and time.
+// The watchdog: once a second between the door's steps, it watches carrier, time and idleness.
 #include "door/watchdog.h"
 
 #include <csignal>
@@ -53,9 +53,13 @@ std::string SignalName(int sig) {
 }  // namespace
 
 void StartWatchdog(Call& call) {
+  const double now = call.io.clock->Monotonic();
   call.watchdog.running = true;
-  call.watchdog.nextTick = call.io.clock->Monotonic() + 1.0;
+  call.watchdog.nextTick = now + 1.0;
+  call.watchdog.lastKey = now;
 }
+
+void NoteKey(Call& call) { call.watchdog.lastKey = call.io.clock->Monotonic(); }
 
 bool TickDue(Call& call) {
   const Watchdog& watchdog = call.watchdog;
@@ -91,6 +95,23 @@ void Checkpoint(Call& call) {
   if (TickDue(call)) WatchdogTick(call);
 }
 
+namespace {
+
+bool IdleTooLong(Call& call) {
+  const double limit = call.state.idleLimit;
+  return limit > 0 && call.io.clock->Monotonic() - call.watchdog.lastKey >= limit;
+}
+
+// The end of the caller's time: the notice, a pause to read it, and the
+// log-off. No question: a caller who could answer "stay" would have no limit.
+[[noreturn]] void TimeUp(Call& call) {
+  SendText(call.io, std::string(kLineEnd) + "\a" + call.prompts[21]);
+  Pause(call, 2);
+  LogOffCaller(call, call.state.displayMode);
+}
+
+}  // namespace
+
 void WatchdogTick(Call& call) {
   const InsideTick inside(call.watchdog);
   call.watchdog.nextTick += 1.0;
@@ -102,11 +123,7 @@ void WatchdogTick(Call& call) {
   if (state.timeLeft == 120) {
     SendText(call.io, call.prompts[19] + "\a 2 " + call.prompts[20] + std::string(kLineEnd));
   }
-  if (state.timeLeft == 0) {
-    SendText(call.io, std::string(kLineEnd) + "\a" + call.prompts[21]);
-    Pause(call, 2);
-    Logoff(call, state.displayMode);
-  }
+  if (state.timeLeft == 0 || IdleTooLong(call)) TimeUp(call);
 }
 
 }  // namespace nelk

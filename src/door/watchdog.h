@@ -1,12 +1,17 @@
-// The watchdog: once a second between the door's steps, it watches carrier and time.
+// The watchdog: once a second between the door's steps, it watches carrier, time and idleness.
 #pragma once
 
 #include "door/call.h"
 
 namespace nelk {
 
-/// Starts the one-second watchdog; its first tick falls due a second from now.
+/// Starts the one-second watchdog; its first tick falls due a second from now,
+/// and the caller's idle time counts from now.
 void StartWatchdog(Call& call);
+
+/// Notes that the caller (or the sysop at the console) typed a key now: the
+/// idle time counts again from here.
+void NoteKey(Call& call);
 
 /// True when the watchdog runs, is not inside a tick, and its tick is due.
 bool TickDue(Call& call);
@@ -30,7 +35,9 @@ void CheckEnds(Call& call);
 [[noreturn]] void CarrierLost(Call& call);
 
 /// One tick: the carrier test (a lost caller ends the door) and the count of
-/// the time left.
+/// the time left. When the time is up, or no key came for the idle limit, the
+/// caller is shown the time-up text (prompt line 21), and after a pause of 2
+/// seconds logged off without the log-off question; the door ends.
 void WatchdogTick(Call& call);
 
 }  // namespace nelk

@@ -27,6 +27,7 @@ std::vector<std::string> DoorArguments(const DropFile& drop, DoorPort port,
   arguments.push_back("-T" + std::to_string(std::max(drop.minutesLeft, 1)));
   arguments.push_back(drop.ansi ? "-ANSI" : "-ASCII");
   if (drop.screenLength) arguments.push_back("-L" + std::to_string(*drop.screenLength));
+  if (drop.node) arguments.push_back("-O" + std::to_string(*drop.node));
   arguments.insert(arguments.end(), further.begin(), further.end());
   return arguments;
 }

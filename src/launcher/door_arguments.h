@@ -31,8 +31,8 @@ std::string DoorUserName(const DropFile& drop);
 /// The door's arguments, one switch each: -P<port> (when there is one),
 /// -N<name> (when there is one), -T<minutes> (at least 1, as -T0 would be no
 /// limit), -ANSI or -ASCII, -L<lines> (when the drop file gives the screen
-/// length), then the further switches as given, which the door reads later
-/// and so override the drop file's.
+/// length), -O<node> (when it gives the node), then the further switches as
+/// given, which the door reads later and so override the drop file's.
 std::vector<std::string> DoorArguments(const DropFile& drop, DoorPort port,
                                        const std::vector<std::string>& further);
 

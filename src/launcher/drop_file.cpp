@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -90,6 +91,15 @@ class DropLines {
   DropFormat format_;
 };
 
+// The node of line n: a whole number from 0 to 32767, the numbers the door's
+// -O takes; anything else (a missing line too) gives none, as the node only
+// tags the door's log lines and is no reason to refuse the call.
+std::optional<int> NodeOf(const DropLines& lines, size_t n) {
+  const std::optional<long> node = lines.Whole(n, true);
+  if (!node || *node < 0 || *node > std::numeric_limits<int16_t>::max()) return std::nullopt;
+  return static_cast<int>(*node);
+}
+
 // Whole minutes of a count that may be fractional or out of range.
 int WholeMinutes(double minutes) {
   const double whole = std::floor(minutes);
@@ -115,6 +125,7 @@ DropFile ParseDoor32(const DropLines& lines) {
   const std::optional<long> emulation = lines.Whole(10);
   if (!emulation || *emulation < 0) lines.FailValue(10, "the emulation, 0 ASCII or 1 ANSI");
   drop.ansi = *emulation >= 1;
+  drop.node = NodeOf(lines, 11);
   return drop;
 }
 
@@ -145,6 +156,7 @@ DropFile ParseDoorSys(const DropLines& lines) {
   const std::optional<long> port = ComPort(lines.Text(1));
   if (!port) lines.FailValue(1, "the port, COM0: to COM<n>:");
   drop.comm = *port == 0 ? CommType::kLocal : CommType::kSerial;
+  drop.node = NodeOf(lines, 4);
   drop.realName = lines.Text(10);
   drop.minutesLeft = DoorSysMinutes(lines);
   const std::string graphics = ToUpper(lines.Text(20));

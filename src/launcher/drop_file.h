@@ -16,17 +16,19 @@ namespace nelk {
 ///   7  the caller's alias (the name other callers see)
 ///   9  minutes left for this call
 ///  10  emulation: 0 ASCII, 1 ANSI (2 and up, the richer ones, read as ANSI)
-/// and passes over 3 baud, 4 BBS name, 5 user record, 8 security level, 11 node.
+///  11  the node number (optional)
+/// and passes over 3 baud, 4 BBS name, 5 user record, 8 security level.
 ///
 /// DOOR.SYS, the classic 52-line form; the launcher reads
 ///   1  the port, "COM1:" and so on ("COM0:" a local call)
+///   4  the node number
 ///  10  the caller's full name
 ///  18  seconds left for this call (read when line 19 holds no number)
 ///  19  minutes left for this call
 ///  20  graphics: "GR" ANSI, "NG" or "7E" ASCII ("RIP" read as ANSI)
 ///  21  lines of the caller's screen (optional)
 ///  36  the caller's alias (optional; only the 52-line form has it)
-/// and passes over the rest (2 baud, 3 parity, 4 node, 5 DTE rate, 6 to 9 the
+/// and passes over the rest (2 baud, 3 parity, 5 DTE rate, 6 to 9 the
 /// sysop's switches, 11 location, 12 and 13 phones, 14 password, 15 security
 /// level, 16 times on, 17 last call, 22 expert mode, 23 and 24 conferences,
 /// 25 expiry, 26 user record, 27 protocol, 28 to 31 transfer counts, 32 birth
@@ -35,7 +37,8 @@ namespace nelk {
 /// output.
 ///
 /// Lines may end in CR LF or LF; a byte 26 ends the file; lines after the
-/// ones read may be missing.
+/// ones read may be missing. The node line is read only for the door's log:
+/// one that is missing or holds no whole number from 0 to 32767 gives no node.
 enum class DropFormat { kDoor32, kDoorSys };
 
 /// How the caller is connected.
@@ -51,6 +54,7 @@ struct DropFile {
   int minutesLeft = 0;      ///< whole minutes
   bool ansi = false;
   std::optional<int> screenLength;  ///< only where the file gives a positive one
+  std::optional<int> node;          ///< only where the file gives one the door takes
 
   bool operator==(const DropFile&) const = default;
 };

@@ -35,7 +35,8 @@ int ErrorNumberFromErrno(int err) {
 }
 
 void ThrowHostError(int err, const std::string& what) {
-  throw HostError(ErrorNumberFromErrno(err), what + ": " + std::strerror(err));
+  const std::string reason = std::strerror(err);
+  throw HostError(ErrorNumberFromErrno(err), what + ": " + reason, reason);
 }
 
 }  // namespace nelk

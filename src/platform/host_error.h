@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace nelk {
 
@@ -29,15 +30,21 @@ inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace error_number
 
-/// A failed host operation: its error number and a message for the sysop.
+/// A failed host operation: its error number, a message for the sysop, and
+/// the reason alone (the host's own wording, or the whole message).
 class HostError : public std::runtime_error {
  public:
   HostError(int number, const std::string& message)
-      : std::runtime_error(message), number_(number) {}
+      : std::runtime_error(message), number_(number), reason_(message) {}
+  HostError(int number, const std::string& message, std::string reason)
+      : std::runtime_error(message), number_(number), reason_(std::move(reason)) {}
   int number() const { return number_; }
+  /// Why it failed, without the operation and its file: "No such file or directory".
+  const std::string& reason() const { return reason_; }
 
  private:
   int number_;
+  std::string reason_;
 };
 
 /// The error number for an errno value (the one mapping of both programs).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "fakes/fake_call.h"
 
 namespace nelk {
@@ -19,13 +21,30 @@ TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
   when.tm_hour = 14;
   when.tm_min = 7;
   when.tm_sec = 9;
-  EXPECT_EQ("03-05-1991 / 14:07:09 Online: JOHN\r\n", FormatLogLine(when, "Online: JOHN"));
-  // A name from outside cannot add a line of its own to the log.
-  EXPECT_EQ("03-05-1991 / 14:07:09 Online: A?fake line?\x84\r\n",
-            FormatLogLine(when, "Online: A\nfake line\r\x84"));
-  // Nor send a terminal that shows the log an escape sequence or a DEL.
-  EXPECT_EQ("03-05-1991 / 14:07:09 Online: ?[2J?]0;X??\r\n",
-            FormatLogLine(when, "Online: \x1b[2J\x1b]0;X\a\x7f"));
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<int> node;
+    std::string line;
+  };
+  const Case kCases[] = {
+      {"a text", "Online: JOHN", std::nullopt, "03-05-1991 / 14:07:09 Online: JOHN\r\n"},
+      // A name from outside cannot add a line of its own to the log.
+      {"line ends", "Online: A\nfake line\r\x84", std::nullopt,
+       "03-05-1991 / 14:07:09 Online: A?fake line?\x84\r\n"},
+      // Nor send a terminal that shows the log an escape sequence or a DEL.
+      {"escapes", "Online: \x1b[2J\x1b]0;X\a\x7f", std::nullopt,
+       "03-05-1991 / 14:07:09 Online: ?[2J?]0;X??\r\n"},
+      // The node comes after the date and time, before the text.
+      {"node 3", "Online: ANNA", 3, "03-05-1991 / 14:07:09 Node 3: Online: ANNA\r\n"},
+      {"node 0", "* OFFLINE *", 0, "03-05-1991 / 14:07:09 Node 0: * OFFLINE *\r\n"},
+      {"node 32767, escapes", "Online: \x1b[2J", 32767,
+       "03-05-1991 / 14:07:09 Node 32767: Online: ?[2J\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.line, FormatLogLine(when, c.text, c.node));
+  }
 }
 
 TEST(WriteLog, AppendsLineAfterLineAndAfterARestart) {

@@ -96,13 +96,15 @@ TEST(StartUp, TheDisplayModeGivesTheLineItsWayOfClearingTheScreen) {
 TEST(StartUp, SwitchesFillTheCallState) {
   FakeCall fake;
   fake.dir.Write("Data/base.fil", "");
-  EXPECT_EQ(-1, RunStartUp(fake, "-NJOHN SMITH -P0 -L5 -T30 -ASC -B  data"));
+  EXPECT_EQ(-1, RunStartUp(fake, "-NJOHN SMITH -P0 -L5 -T30 -W2.5 -ASC -B  data"));
   const CallState& state = fake.call.state;
   EXPECT_EQ(0, state.port);
   EXPECT_EQ(0, fake.openedPort());
   EXPECT_EQ("JOHN SMITH", state.userName);
   EXPECT_EQ(24, state.screenLength);
   EXPECT_DOUBLE_EQ(1800, state.timeLeft);
+  EXPECT_DOUBLE_EQ(150, state.idleLimit);
+  EXPECT_EQ(std::nullopt, state.node);
   EXPECT_EQ("ASC", state.displayMode);
   EXPECT_EQ("\n\r", state.promptStart);
   EXPECT_EQ("DATA\\", state.indexDirectory);
@@ -119,6 +121,34 @@ TEST(StartUp, LaterSwitchesOverrideEarlierOnes) {
   EXPECT_EQ(12, fake.call.state.screenLength);
   EXPECT_EQ("\\", fake.call.state.indexDirectory);
   EXPECT_EQ("\\BASE.FIL", fake.call.state.indexPath);
+}
+
+// The last -O names the node in every log line, also in those of the
+// switches before it; without -O the lines are as they always were.
+TEST(StartUp, TheNodeTagsEveryLogLineOfTheCall) {
+  struct Case {
+    const char* commandLine;
+    std::string tag;
+  };
+  const Case kCases[] = {
+      {"-X -P1 -O7 -NANNA -ASC -O3", "Node 3: "},
+      {"-O12 -X -P1 -NANNA -ASC", "Node 12: "},
+      {"-X -P1 -NANNA -ASC", ""},
+      {"-X -P1 -OX -NANNA -ASC", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.commandLine);
+    FakeCall fake;
+    EXPECT_EQ(-1, RunStartUp(fake, c.commandLine));
+    const std::vector<std::string> texts = fake.LogTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(c.tag + "Command error: -X", texts.front());
+    EXPECT_EQ(c.tag + "MODE: ASCII / A", texts.back());
+    for (const std::string& text : texts) {
+      EXPECT_EQ(0u, text.rfind(c.tag, 0)) << text;
+      EXPECT_EQ(c.tag.empty(), text.find("Node ") == std::string::npos) << text;
+    }
+  }
 }
 
 TEST(StartUp, NameWithDashBecomesTwoSwitches) {
@@ -164,6 +194,8 @@ TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
       "-P<port#>              Select communication port\r\n"
       "-T or -R               Maximum logon time\r\n"
       "-C<charset>            Charset of the line: CP437, UTF8 or AUTO\r\n"
+      "-W<minutes>            Maximum idle time\r\n"
+      "-O<node#>              Node number in NELK.LOG\r\n"
       "\n\n\r\r\n";
   EXPECT_EQ(expected, fake.console->screen());
   EXPECT_TRUE(fake.LogTexts().empty());

@@ -35,6 +35,19 @@ const Case kCases[] = {
     {"-T2.05", {{SwitchKind::kTimeLimit, "T2.05", 123}}},
     {"-T1.999", {{SwitchKind::kTimeLimit, "T1.999", 120}}},
     {"-T0.001", {{SwitchKind::kTimeLimit, "T0.001", 0}}},
+    // The idle limit is read as the time limit is: whole seconds of the minutes.
+    {"-W10 -w0.05 -W2.05 -W0", {{SwitchKind::kIdleLimit, "W10", 600},
+                                {SwitchKind::kIdleLimit, "W0.05", 3},
+                                {SwitchKind::kIdleLimit, "W2.05", 123},
+                                {SwitchKind::kIdleLimit, "W0", 0}}},
+    // The node: digits only, so no text is taken for node 0.
+    {"-O3 -o 12 -O0 -O007", {{SwitchKind::kNode, "O3", 3}, {SwitchKind::kNode, "O 12", 12},
+                             {SwitchKind::kNode, "O0", 0}, {SwitchKind::kNode, "O007", 7}}},
+    {"-OX -O3X -O2.5 -O40000 -O99999999999", {{SwitchKind::kCommandError, "OX"},
+                                              {SwitchKind::kCommandError, "O3X"},
+                                              {SwitchKind::kCommandError, "O2.5"},
+                                              {SwitchKind::kCommandError, "O40000"},
+                                              {SwitchKind::kCommandError, "O99999999999"}}},
     // The first character is dropped whatever it is: P1 reads as the switch 1.
     {"P1", {{SwitchKind::kAnsi, "1"}}},
     {"  -ascii -1 -0", {{SwitchKind::kAscii, "ASCII"}, {SwitchKind::kAnsi, "1"},

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "door/door_exit.h"
 #include "door/input_line.h"
@@ -56,6 +59,7 @@ TEST_F(WatchdogTest, TicksCountTheTimeLeftWhileTheCallerTypes) {
   EXPECT_DOUBLE_EQ(593, fake.call.state.timeLeft);
 }
 
+// Without -T and -W (0 each) the call has neither limit.
 TEST_F(WatchdogTest, NoTimeLimitCountsBelowZeroAndNeverEndsTheCall) {
   fake.line->Type("\r", 300);
   EXPECT_EQ("", InputLine(fake.call));
@@ -135,12 +139,11 @@ TEST_F(TimeLimitTest, ThreeMinutesWarnAfterSixtyTicksAndEndAfterOneHundredEighty
   fake.line->Type("\r", 1.0);
   InputLine(fake.call);
   EXPECT_EQ(1, Warnings());
-  // The time-up text, a pause of the full 2 seconds, then the log-off question.
-  fake.line->Type("Y\r", 125);
+  // The time-up text, a pause of the full 2 seconds, then the exit screen.
   const DoorExit end = RunUntilEnd();
   EXPECT_EQ(kExitNormal, end.status);
-  const std::string& sent = fake.line->sent();
-  EXPECT_NE(std::string::npos, sent.find("\n\r\aTime is up\r\x1b[KLog off? Y"));
+  EXPECT_DOUBLE_EQ(1000 + 180 + 2, fake.clock.Monotonic());
+  EXPECT_NE(std::string::npos, fake.line->sent().find("\n\r\aTime is up\f"));
   EXPECT_EQ(1, Warnings());
   EXPECT_EQ(std::vector<std::string>{"* OFFLINE *"}, fake.LogTexts());
 }
@@ -150,11 +153,10 @@ TEST_F(TimeLimitTest, TwoMinutesGiveNoWarningAndEndAfterOneHundredTwentyTicks) {
   fake.line->Type("\r", 119.5);
   InputLine(fake.call);
   EXPECT_EQ(std::string::npos, fake.line->sent().find("Time is up"));
-  fake.line->Type("\r", 3.0);  // the log-off question after the 2-second pause
   RunUntilEnd();
   EXPECT_EQ(0, Warnings());
   EXPECT_NE(std::string::npos, fake.line->sent().find("Time is up"));
-  EXPECT_DOUBLE_EQ(1000 + 119.5 + 3.0, fake.clock.Monotonic());
+  EXPECT_DOUBLE_EQ(1000 + 120 + 2, fake.clock.Monotonic());
 }
 
 TEST_F(TimeLimitTest, ALimitInMinutesThatBinaryFractionsMissEndsOnTime) {
@@ -165,38 +167,76 @@ TEST_F(TimeLimitTest, ALimitInMinutesThatBinaryFractionsMissEndsOnTime) {
   fake.line->Type("\r", 119);
   InputLine(fake.call);
   EXPECT_EQ(std::string::npos, fake.line->sent().find("Time is up"));
-  fake.line->Type("\r", 3.0);  // the log-off question after the 2-second pause
   EXPECT_EQ(kExitNormal, RunUntilEnd().status);
   EXPECT_NE(std::string::npos, fake.line->sent().find("Time is up"));
-  EXPECT_DOUBLE_EQ(1000 + 3.5 + 119 + 3.0, fake.clock.Monotonic());
+  EXPECT_DOUBLE_EQ(1000 + 123 + 2, fake.clock.Monotonic());
 }
 
-TEST_F(TimeLimitTest, CarrierLossWhileTheTimeUpQuestionWaitsEndsTheDoor) {
-  fake.call.state.timeLeft = 3;
-  fake.line->DropCarrierAfter(6.5);
-  const DoorExit end = RunUntilEnd();
-  EXPECT_EQ(kExitNormal, end.status);
-  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
-  EXPECT_LE(fake.clock.Monotonic(), 1000 + 6.5 + 1.0);
+// The limits of a call and what the caller types (on the line, or the sysop
+// at the console) before the call ends.
+struct EndCase {
+  const char* name;
+  double timeLimit;  // seconds; 0 none
+  double idleLimit;  // seconds; 0 none
+  std::vector<std::pair<std::string, double>> lineKeys;  // keys and when they arrive
+  std::vector<std::pair<std::string, double>> consoleKeys;
+  double endsAt;     // seconds after the start
+};
+
+const EndCase kEndCases[] = {
+    // A caller who answers "no" to a log-off question at time-up would stay
+    // without a limit: there is no question, the keys are never read.
+    {"time limit, N typed after the pause", 3, 0, {{"N\r", 5.5}}, {}, 3 + 2},
+    {"time limit, keys all along", 5, 0, {{"a", 1.5}, {"b", 3.5}, {"\r", 4.5}}, {}, 5 + 2},
+    {"idle limit, no key", 0, 3, {}, {}, 3 + 2},
+    {"idle limit, each key starts it again", 0, 3, {{"a", 2.5}, {"b", 5}}, {}, 5 + 3 + 2},
+    {"idle limit, Enter is a key too", 0, 3, {{"\r", 2.5}, {"\r", 4.5}}, {}, 4.5 + 3.5 + 2},
+    {"idle limit, keys at the console count", 0, 3, {}, {{"a", 2.5}}, 2.5 + 3.5 + 2},
+    {"idle limit within a longer time limit", 600, 3, {}, {}, 3 + 2},
+    {"time limit within a longer idle limit", 3, 60, {}, {}, 3 + 2},
+};
+
+TEST_F(TimeLimitTest, TheEndOfTimeOrOfIdlenessLogsOffWithoutTheQuestion) {
+  for (const EndCase& c : kEndCases) {
+    SCOPED_TRACE(c.name);
+    FakeCall call;
+    call.Connect(1);
+    StartWatchdog(call.call);
+    testing::SetPromptLines(call.call.prompts, {{21, "Time is up"}, {37, "Log off?"}, {38, "YN"}});
+    call.call.state.timeLeft = c.timeLimit;
+    call.call.state.idleLimit = c.idleLimit;
+    for (const auto& [keys, at] : c.lineKeys) call.line->Type(keys, at);
+    for (const auto& [keys, at] : c.consoleKeys) call.console->Type(keys, at);
+    const std::optional<DoorExit> end = testing::RunDoorStep([&] {
+      for (int i = 0; i < 100; ++i) InputLine(call.call);
+    });
+    ASSERT_TRUE(end) << "the call did not end";
+    EXPECT_EQ(kExitNormal, end->status);
+    EXPECT_DOUBLE_EQ(1000 + c.endsAt, call.clock.Monotonic());
+    const std::string& sent = call.line->sent();
+    EXPECT_EQ(1, testing::CountOf(sent, "\n\r\aTime is up"));
+    EXPECT_NE(std::string::npos, sent.find("Time is up\f")) << "no exit screen after it";
+    EXPECT_EQ(std::string::npos, sent.find("Log off?"));
+    EXPECT_EQ(std::vector<std::string>{"* OFFLINE *"}, call.LogTexts());
+  }
 }
 
 TEST_F(TimeLimitTest, CarrierLossDuringTheTimeUpPauseEndsTheDoorAtOnce) {
-  fake.call.state.timeLeft = 3;
-  fake.line->DropCarrierAfter(3.5);  // inside the 2-second pause after the time-up text
-  const DoorExit end = RunUntilEnd();
-  EXPECT_EQ(kExitNormal, end.status);
-  EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, fake.LogTexts());
-  EXPECT_LE(fake.clock.Monotonic(), 1000 + 3.5 + 0.25);
-}
-
-TEST_F(TimeLimitTest, DecliningAtTimeUpGoesOnWithoutAnotherTimeUp) {
-  fake.call.state.timeLeft = 3;
-  fake.line->Type("N\r", 5.5);
-  fake.line->Type("\r", 300);
-  InputLine(fake.call);
-  EXPECT_LT(fake.call.state.timeLeft, -290);
-  const std::string& sent = fake.line->sent();
-  EXPECT_EQ(sent.find("Time is up"), sent.rfind("Time is up"));
+  for (const bool idle : {false, true}) {
+    SCOPED_TRACE(idle ? "idle limit" : "time limit");
+    FakeCall call;
+    call.Connect(1);
+    StartWatchdog(call.call);
+    (idle ? call.call.state.idleLimit : call.call.state.timeLeft) = 3;
+    call.line->DropCarrierAfter(3.5);  // inside the 2-second pause after the time-up text
+    const std::optional<DoorExit> end = testing::RunDoorStep([&] {
+      for (int i = 0; i < 100; ++i) InputLine(call.call);
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(kExitNormal, end->status);
+    EXPECT_EQ(std::vector<std::string>{"-- CARRIER DROPPED --"}, call.LogTexts());
+    EXPECT_LE(call.clock.Monotonic(), 1000 + 3.5 + 0.25);
+  }
 }
 
 TEST(LocalKeyboard, EndOfInputInLocalModeEndsTheCallCleanly) {

@@ -186,17 +186,51 @@ TEST_F(CallTest, HangUpAtTheMenuEndsTheCallWithinASecond) {
   }
 }
 
-TEST_F(CallTest, ShortTimeLimitEndsInTheLogOffQuestion) {
-  const auto start = Clock::now();
-  DoorProcess door(Options(LineKind::kStdioPty, {"-P0", "-NX", "-ANS", "-T0.05"}));
-  ASSERT_TRUE(Converse(door, Side::kCaller, {{"Set? ", "1\r"}}));
-  ASSERT_TRUE(door.ReadUntil(Side::kCaller, "\n\r\aTime is up", kBound));
-  const auto timeUp = Clock::now() - start;
-  EXPECT_GT(timeUp, 2500ms);
-  EXPECT_LT(timeUp, 5000ms);
-  ASSERT_TRUE(Converse(door, Side::kCaller, {{"\r\x1b[KLog off? ", "\r"}}));
-  ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
-  EXPECT_EQ("* OFFLINE *", Log().back());
+// A limit of 3 seconds: the time limit from the start, the idle limit from
+// the start or the caller's last key. Either ends the call as a log-off does,
+// with no question that a caller could answer with "stay".
+TEST_F(CallTest, ShortTimeOrIdleLimitLogsTheCallerOff) {
+  struct Case {
+    const char* name;
+    LineKind line;
+    const char* limit;
+    bool idle;          // the limit counts from the caller's last key, else from the start
+    std::string bytes;  // what the caller sends at the menu 2 seconds after the set's key
+    bool key;           // whether that is a key
+  };
+  const Case kCases[] = {
+      {"time limit, a key after 2 seconds", LineKind::kStdioPty, "-T0.05", false, "x", true},
+      {"idle limit, no key after the set's", LineKind::kStdioPty, "-W0.05", true, "", false},
+      {"idle limit, a key after 2 seconds", LineKind::kStdioPty, "-W0.05", true, "x", true},
+      // Telnet commands and option replies are no keys of the caller's.
+      {"idle limit, telnet commands after 2 seconds", LineKind::kTelnetSocket, "-W0.05", true,
+       "\xff\xf1\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::remove((dir_.path() + "/NELK.LOG").c_str());
+    auto start = Clock::now();
+    const char* port = c.line == LineKind::kStdioPty ? "-P0" : "-P3";
+    DoorProcess door(Options(c.line, {port, "-NX", "-ANS", c.limit}));
+    ASSERT_TRUE(Converse(door, Side::kCaller, {{"Set? ", "1\r"}}));
+    if (c.idle) start = Clock::now();
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Choice? ", kBound));
+      door.Drain(2000ms);
+      ASSERT_TRUE(door.Send(c.bytes));
+      if (c.idle && c.key) start = Clock::now();
+    }
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "\n\r\aTime is up", kBound));
+    const auto timeUp = Clock::now();
+    EXPECT_GT(timeUp - start, 2500ms);
+    EXPECT_LT(timeUp - start, 5000ms);
+    // The pause, then the exit screen and the end: no log-off question.
+    ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Bye", kBound));
+    ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
+    EXPECT_GT(Clock::now() - timeUp, 1500ms);
+    EXPECT_EQ(std::string::npos, door.CallerBytes().find("Log off?"));
+    EXPECT_EQ(std::vector<std::string>({"Online: X", "MODE: ANSI / A", "* OFFLINE *"}), Log());
+  }
 }
 
 TEST_F(CallTest, Utf8ConsoleShowsTheCodePageWhileTheCallerGetsItsBytes) {

@@ -102,21 +102,25 @@ const Script kCall = {{"Set? ", "1\r"},
                       {"Bye", ""}};
 
 // A whole call whose log cannot be written: the sysop is told once on the
-// console, the caller is served to the end.
-void ExpectServedWithoutLog(const DoorOptions& options) {
+// console and once on standard error (the log's path and the reason), the
+// caller is served to the end.
+void ExpectServedWithoutLog(const DoorOptions& options, const std::string& logPath,
+                            const std::string& reason) {
   DoorProcess door(options);
   EXPECT_TRUE(Converse(door, Side::kCaller, kCall));
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
   EXPECT_TRUE(NoSanitizerReport(door));
   EXPECT_EQ(1u, CountOf(door.LocalScreenBytes(), "Cannot write NELK.LOG: "))
       << Printable(door.LocalScreenBytes());
+  EXPECT_EQ(Printable(door.DiagnosticBytes()), Printable("nelk: " + logPath + ": " + reason + "\n"));
 }
 
 TEST(UnwritableLog, ADirectoryInItsPlace) {
   const ScratchDir dir;
   WriteBoard(dir, NumberedItems(5));
   dir.MakeDir("NELK.LOG");
-  ExpectServedWithoutLog(BoardDoor(dir, LineKind::kTelnetSocket, {"-P3"}));
+  ExpectServedWithoutLog(BoardDoor(dir, LineKind::kTelnetSocket, {"-P3"}), dir.PathOf("NELK.LOG"),
+                         "Is a directory");
   EXPECT_TRUE(std::filesystem::is_empty(dir.PathOf("NELK.LOG")));
 }
 
@@ -135,7 +139,7 @@ TEST(UnwritableLog, AFullDisk) {
   DoorOptions options = BoardDoor(dir, LineKind::kTelnetSocket, {});
   options.program = kUnshare;
   options.args = InMountNamespace(script, {home, dir.path(), kDoorBinary});
-  ExpectServedWithoutLog(options);
+  ExpectServedWithoutLog(options, home + "/NELK.LOG", "No space left on device");
 }
 
 // A log already past the file size limit: the write fails (the signal of
@@ -149,7 +153,7 @@ TEST(UnwritableLog, PastTheFileSizeLimit) {
   DoorOptions options = BoardDoor(dir, LineKind::kTelnetSocket, {});
   options.program = kShell;
   options.args = {"-c", "ulimit -f 1 && exec \"$0\" -P3", kDoorBinary};
-  ExpectServedWithoutLog(options);
+  ExpectServedWithoutLog(options, dir.PathOf("NELK.LOG"), "File too large");
   EXPECT_EQ(dir.ReadFile("NELK.LOG"), earlier);
 }
 

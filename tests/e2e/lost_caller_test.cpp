@@ -233,12 +233,12 @@ const Script kFullTextAndViewer = {
     {"Choice? ", ""},
 };
 
+// After the two seconds' pause of the time-up the door logs the caller off.
 const Script kTimeUp = {
     {"LOADING", ""},
     {"Set? ", "1\r"},
     {"Choice? ", ""},
     {"Time is up", ""},  // the two seconds' pause of the time-up
-    {"Log off? ", ""},
 };
 
 TEST(LostCaller, AnywhereInSearchesListsAndTheAreaList) {
@@ -256,14 +256,17 @@ TEST(LostCaller, AnywhereInFullTextSearchesAndTheViewer) {
 }
 
 const std::vector<std::string> kThreeSeconds = {"-T0.05"};
+const std::vector<std::string> kThreeIdleSeconds = {"-W0.05"};
 
-TEST(LostCaller, AroundTheTimeLimit) {
+TEST(LostCaller, AroundTheTimeLimitAndTheIdleLimit) {
   std::vector<Moment> moments;
   AddDelays(moments, "time limit, at the menu", kTimeUp, 3, {0, 1000}, kThreeSeconds);
   // The two seconds' pause of the notice runs inside the watchdog's tick.
   AddDelays(moments, "time limit, at the time-up notice", kTimeUp, 4, {0, 700, 1400},
             kThreeSeconds);
-  AddDelays(moments, "time limit, at the log-off question", kTimeUp, 5, {0, 500}, kThreeSeconds);
+  AddDelays(moments, "idle limit, at the menu", kTimeUp, 3, {0, 1000}, kThreeIdleSeconds);
+  AddDelays(moments, "idle limit, at the time-up notice", kTimeUp, 4, {0, 700, 1400},
+            kThreeIdleSeconds);
   DropAtEach(moments);
 }
 

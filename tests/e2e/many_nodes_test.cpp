@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -247,6 +249,55 @@ class Node {
   std::mt19937 random_;
   const Clock::time_point until_;
 };
+
+// Three doors at once on one home, their steps interleaved: two name their
+// nodes with -O, one has no node. Each line of the shared log tells whose it
+// is: "Node 1: ...", "Node 2: ...", and the untagged lines of the third.
+TEST(ManyNodes, EveryLogLineNamesTheNodeItCameFrom) {
+  const ScratchDir home;
+  WriteBoard(home, NumberedItems(3));
+  struct Door {
+    std::vector<std::string> args;
+    std::string tag;
+  };
+  const Door kDoors[] = {
+      {{"-P0", "-O1"}, "Node 1: "},
+      {{"-P3", "-NBERT", "-O2"}, "Node 2: "},
+      {{"-P0", "-NCARL"}, ""},
+  };
+  std::vector<std::unique_ptr<DoorProcess>> doors;
+  for (const Door& d : kDoors) {
+    const LineKind line = d.args[0] == "-P0" ? LineKind::kStdioPty : LineKind::kTelnetSocket;
+    doors.push_back(std::make_unique<DoorProcess>(BoardDoor(home, line, d.args)));
+  }
+  const Script kCall = {{"Set? ", "1\r"}, {"Choice? ", "K\r"}, {"Keywords? ", "COMMON\r"},
+                        {" found. List? ", "\r"}, {"List? ", "Q\r"}, {"Keywords? ", "\r"}, {"Choice? ", "G\r"},
+                        {"Log off? ", "Y\r"}, {"Bye", ""}};
+  for (const Step& step : kCall) {
+    for (const std::unique_ptr<DoorProcess>& door : doors) {
+      ASSERT_TRUE(Converse(*door, Side::kCaller, {step}, kBound));
+    }
+  }
+  for (const std::unique_ptr<DoorProcess>& door : doors) {
+    ASSERT_EQ(Exited(0), door->WaitExit(kBound)) << door->Describe();
+  }
+
+  const ParsedLog log = ParseDoorLog(ReadDoorLog(home.path()).value_or(""));
+  ASSERT_EQ("", log.error);
+  const std::vector<std::vector<std::string>> kTexts = {
+      {"Online: ANNA", "MODE: ANSI / A", "* OFFLINE *"},
+      {"Online: BERT", "MODE: ANSI / A", "* OFFLINE *"},
+      {"Online: CARL", "MODE: ANSI / A", "* OFFLINE *"},
+  };
+  std::vector<std::vector<std::string>> byDoor(std::size(kDoors));
+  for (const std::string& text : LogTexts(log)) {
+    size_t door = 2;
+    if (text.rfind("Node 1: ", 0) == 0) door = 0;
+    if (text.rfind("Node 2: ", 0) == 0) door = 1;
+    byDoor[door].push_back(text.substr(kDoors[door].tag.size()));
+  }
+  EXPECT_EQ(kTexts, byDoor);
+}
 
 TEST(ManyNodes, ThirtyTwoCallersWhileTheIndexIsRebuilt) {
   const LoadBoard board;

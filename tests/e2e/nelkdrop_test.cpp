@@ -166,23 +166,26 @@ TEST_F(NelkdropTest, StartsTheDoorInItsPlaceWithTheDropFilesSwitches) {
   const Case kCases[] = {
       {"DOOR32.SYS, the telnet socket inherited as handle 3", "door32.sys",
        DropBytes(kDoor32, {{2, "3"}}), LineKind::kTelnetSocket, {"DOOR32.SYS"},
-       {"-P3", "-NJohnny", "-T45", "-ANSI"}, "socket"},
-      {"DOOR32.SYS, LF, no alias, ASCII, handle 0", "DOOR32.SYS",
-       DropBytes(kDoor32, {{2, "0"}, {7, ""}, {10, "0"}}, "\n"), LineKind::kStdioPty,
-       {"door32.sys"}, {"-P0", "-NJohn Smith", "-T45", "-ASCII"}, "closed"},
+       {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1"}, "socket"},
+      {"DOOR32.SYS, LF, no alias, ASCII, handle 0, node 4", "DOOR32.SYS",
+       DropBytes(kDoor32, {{2, "0"}, {7, ""}, {10, "0"}, {11, "4"}}, "\n"), LineKind::kStdioPty,
+       {"door32.sys"}, {"-P0", "-NJohn Smith", "-T45", "-ASCII", "-O4"}, "closed"},
       {"DOOR32.SYS, the handle a pipe, not a socket", "DOOR32.SYS", DropBytes(kDoor32, {{2, "2"}}),
-       LineKind::kStdioPty, {"DOOR32.SYS"}, {"-P0", "-NJohnny", "-T45", "-ANSI"}, "closed"},
+       LineKind::kStdioPty, {"DOOR32.SYS"}, {"-P0", "-NJohnny", "-T45", "-ANSI", "-O1"},
+       "closed"},
       {"DOOR32.SYS, local, switches passed through", "DOOR32.SYS",
        DropBytes(kDoor32, {{1, "0"}, {10, "2"}}), LineKind::kLocalPty,
        {"DOOR32.SYS", "-NSysop", "-B/srv/items"},
-       {"-NJohnny", "-T45", "-ANSI", "-NSysop", "-B/srv/items"}, "closed"},
-      {"DOOR32.SYS under another name", "NODE1.DRP", DropBytes(kDoor32, {{1, "0"}}),
-       LineKind::kLocalPty, {"node1.drp"}, {"-NJohnny", "-T45", "-ANSI"}, "closed"},
+       {"-NJohnny", "-T45", "-ANSI", "-O1", "-NSysop", "-B/srv/items"}, "closed"},
+      {"DOOR32.SYS under another name, a node that is no number", "NODE1.DRP",
+       DropBytes(kDoor32, {{1, "0"}, {11, "n/a"}}), LineKind::kLocalPty, {"node1.drp"},
+       {"-NJohnny", "-T45", "-ANSI"}, "closed"},
       {"DOOR.SYS on COM1, ANSI", "DOOR.SYS", DropBytes(kDoorSys), LineKind::kStdioPty,
-       {"DOOR.SYS"}, {"-P0", "-NMJ", "-T50", "-ANSI", "-L25"}, "closed"},
-      {"door.sys, LF, local, NG, no alias", "door.sys",
-       DropBytes(kDoorSys, {{1, "COM0:"}, {20, "NG"}, {36, ""}}, "\n"), LineKind::kLocalPty,
-       {"DOOR.SYS"}, {"-NMary Jones", "-T50", "-ASCII", "-L25"}, "closed"},
+       {"DOOR.SYS"}, {"-P0", "-NMJ", "-T50", "-ANSI", "-L25", "-O1"}, "closed"},
+      {"door.sys, LF, local, NG, no alias, node 2", "door.sys",
+       DropBytes(kDoorSys, {{1, "COM0:"}, {4, "2"}, {20, "NG"}, {36, ""}}, "\n"),
+       LineKind::kLocalPty, {"DOOR.SYS"}, {"-NMary Jones", "-T50", "-ASCII", "-L25", "-O2"},
+       "closed"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +205,8 @@ TEST_F(NelkdropTest, FindsTheDoorOnPathWhenItIsNotBesideIt) {
   options.env = {{"PATH", dir_.PathOf("nothing") + ":" + dir_.PathOf("path")}};
   DoorProcess door(options);
   EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
-  EXPECT_EQ(FakeDoorRun("path"), Started(door.pid(), {"-NJohnny", "-T45", "-ANSI"}, "closed"));
+  EXPECT_EQ(FakeDoorRun("path"),
+            Started(door.pid(), {"-NJohnny", "-T45", "-ANSI", "-O1"}, "closed"));
 }
 
 TEST_F(NelkdropTest, ConnectsBackToTheBbsAndGivesTheDoorThatConnection) {
@@ -219,7 +223,7 @@ TEST_F(NelkdropTest, ConnectsBackToTheBbsAndGivesTheDoorThatConnection) {
   EXPECT_TRUE(ReadSocketUntil(connection.get(), received, matched, "door here", door));
   EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
   EXPECT_EQ(FakeDoorRun("bin"),
-            Started(door.pid(), {"-P3", "-NJohnny", "-T45", "-ANSI", "-I"}, "socket"));
+            Started(door.pid(), {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1", "-I"}, "socket"));
 }
 
 TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
@@ -294,7 +298,9 @@ class NelkdropRealDoorTest : public NelkdropTest {
     return LogTexts(log);
   }
 
-  const std::vector<std::string> kCallLog = {"Online: JOHNNY", "MODE: ASCII / A", "* OFFLINE *"};
+  // The drop file's node (line 11) names the node in every line.
+  const std::vector<std::string> kCallLog = {"Node 1: Online: JOHNNY", "Node 1: MODE: ASCII / A",
+                                             "Node 1: * OFFLINE *"};
 };
 
 TEST_F(NelkdropRealDoorTest, TheCallerOnTheInheritedSocketLogsOff) {

@@ -39,6 +39,8 @@ std::string HelpScreen() {
       "-P<port#>              Select communication port",
       "-T or -R               Maximum logon time",
       "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
+      "-W<minutes>            Maximum idle time",
+      "-O<node#>              Node number in NELK.LOG",
   };
   std::string screen = "\n\n\r\r\nSwitches:\n\r\r\n";
   for (const char* line : kLines) screen += std::string(line) + "\r\n";
@@ -287,25 +289,41 @@ TEST_F(DoorStartupTest, WithoutAnyTerminalTheLocalOutputIsDropped) {
   EXPECT_EQ(LogTextsIn(dir_.path()), CallLog({"Command error: -X"}, "", "ASCII"));
 }
 
+// A home directory that cannot be entered leaves the door where it started,
+// and standard error says which and why.
 TEST_F(DoorStartupTest, NelkVariableNamesTheDirectoryOfTheLog) {
+  using Text = std::string (*)(const std::string& root);
   struct Case {
     const char* name;
-    std::string (*value)(const std::string& root);
+    Text value;
     bool inHome;
+    Text diagnostics;
   };
+  const Text kNothing = [](const std::string&) { return std::string(); };
   const Case kCases[] = {
-      {"absolute path", [](const std::string& root) { return root + "/home"; }, true},
-      {"other case", [](const std::string& root) { return root + "/HOME"; }, true},
+      {"absolute path", [](const std::string& root) { return root + "/home"; }, true, kNothing},
+      {"other case", [](const std::string& root) { return root + "/HOME"; }, true, kNothing},
       {"backslashes",
        [](const std::string& root) {
          std::string dos = root + "\\home";
          for (char& c : dos) c = c == '/' ? '\\' : c;
          return dos;
        },
-       true},
-      {"drive letter", [](const std::string&) { return std::string("D:\\home"); }, true},
-      {"missing directory", [](const std::string& root) { return root + "/nowhere"; }, false},
-      {"empty", [](const std::string&) { return std::string(); }, false},
+       true, kNothing},
+      {"drive letter", [](const std::string&) { return std::string("D:\\home"); }, true,
+       kNothing},
+      {"missing directory", [](const std::string& root) { return root + "/nowhere"; }, false,
+       [](const std::string& root) {
+         return "nelk: " + root + "/nowhere: No such file or directory\n";
+       }},
+      {"a file", [](const std::string& root) { return root + "/home/menu_a.ans"; }, false,
+       [](const std::string& root) {
+         return "nelk: " + root + "/home/MENU_A.ANS: Not a directory\n";
+       }},
+      {"missing drive directory", [](const std::string&) { return std::string("D:\\gone"); },
+       false,
+       [](const std::string& root) { return "nelk: " + root + "/gone: No such file or directory\n"; }},
+      {"empty", [](const std::string&) { return std::string(); }, false, kNothing},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -325,6 +343,7 @@ TEST_F(DoorStartupTest, NelkVariableNamesTheDirectoryOfTheLog) {
     const std::vector<std::string> none;
     EXPECT_EQ(LogTextsIn(home), c.inHome ? logged : none);
     EXPECT_EQ(LogTextsIn(start), c.inHome ? none : logged);
+    EXPECT_EQ(Printable(door.DiagnosticBytes()), Printable(c.diagnostics(dir.path())));
   }
 }
 

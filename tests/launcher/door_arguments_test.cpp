@@ -11,10 +11,10 @@
 namespace nelk {
 namespace {
 
-// A telnet caller on handle 5 with 45 minutes left in ANSI.
+// A telnet caller on handle 5 with 45 minutes left in ANSI, of a drop file without a node.
 DropFile Caller() {
   return {DropFormat::kDoor32, CommType::kTelnet, 5, "John Smith", "Johnny", 45, true,
-          std::nullopt};
+          std::nullopt, std::nullopt};
 }
 
 TEST(ChooseDoorPort, GivesTheHandleOnlyWhenItIsTheCallersLine) {
@@ -89,14 +89,19 @@ TEST(DoorArguments, GivesTheSwitchesInOrderAndTheFurtherOnesAfter) {
   ascii.screenLength = 25;
   ascii.alias = "";
   ascii.minutesLeft = 0;
+  ascii.node = 0;
   DropFile nameless = Caller();
   nameless.realName = nameless.alias = "";
   nameless.minutesLeft = -5;
+  DropFile node = Caller();
+  node.node = 3;
   const Case kCases[] = {
       {"socket", Caller(), 5, {}, {"-P5", "-NJohnny", "-T45", "-ANSI"}},
-      {"stdio, ASCII, screen length, no time left", ascii, 0, {"-B/srv/items", "-I"},
-       {"-P0", "-NJohn Smith", "-T1", "-ASCII", "-L25", "-B/srv/items", "-I"}},
+      {"stdio, ASCII, screen length, node 0, no time left", ascii, 0, {"-B/srv/items", "-I"},
+       {"-P0", "-NJohn Smith", "-T1", "-ASCII", "-L25", "-O0", "-B/srv/items", "-I"}},
       {"local, no name", nameless, std::nullopt, {}, {"-T1", "-ANSI"}},
+      {"node 3, and a node of the sysop's after it", node, 5, {"-O9"},
+       {"-P5", "-NJohnny", "-T45", "-ANSI", "-O3", "-O9"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +116,7 @@ TEST(DoorArguments, ReadBackByTheDoorAsMeant) {
   DropFile drop = Caller();
   drop.alias = "Jean-Luc";
   drop.screenLength = 30;
+  drop.node = 12;
   const std::vector<std::string> arguments = DoorArguments(drop, 3, {"-NSysop", "-T5", "-K"});
   std::string commandLine;
   for (const std::string& a : arguments) commandLine += (commandLine.empty() ? "" : " ") + a;
@@ -120,7 +126,8 @@ TEST(DoorArguments, ReadBackByTheDoorAsMeant) {
   const std::vector<std::pair<SwitchKind, std::string>> expected = {
       {SwitchKind::kPort, "P3"},      {SwitchKind::kUserName, "NJEAN LUC"},
       {SwitchKind::kTimeLimit, "T45"}, {SwitchKind::kAnsi, "ANSI"},
-      {SwitchKind::kScreenLength, "L30"}, {SwitchKind::kUserName, "NSYSOP"},
+      {SwitchKind::kScreenLength, "L30"}, {SwitchKind::kNode, "O12"},
+      {SwitchKind::kUserName, "NSYSOP"},
       {SwitchKind::kTimeLimit, "T5"},  {SwitchKind::kLocalMode, "K"},
   };
   EXPECT_EQ(read, expected);

@@ -18,7 +18,8 @@ void PrintTo(const DropFile& d, std::ostream* out) {
   *out << "{format " << static_cast<int>(d.format) << ", comm " << static_cast<int>(d.comm)
        << ", handle " << d.handle << ", real \"" << d.realName << "\", alias \"" << d.alias
        << "\", minutes " << d.minutesLeft << ", ansi " << d.ansi << ", length "
-       << (d.screenLength ? std::to_string(*d.screenLength) : "none") << "}";
+       << (d.screenLength ? std::to_string(*d.screenLength) : "none") << ", node "
+       << (d.node ? std::to_string(*d.node) : "none") << "}";
 }
 
 namespace {
@@ -51,9 +52,9 @@ TEST(ParseDropFile, ReadsTheLinesOfBothLayouts) {
     DropFile expected;
   };
   const DropFile telnet{DropFormat::kDoor32, CommType::kTelnet, 5, "John Smith", "Johnny", 45,
-                        true, std::nullopt};
+                        true, std::nullopt, 1};
   const DropFile serial{DropFormat::kDoorSys, CommType::kSerial, 0, "Mary Jones", "MJ", 50,
-                        true, 25};
+                        true, 25, 1};
   const auto with = [](DropFile drop, auto change) {
     change(drop);
     return drop;
@@ -72,7 +73,22 @@ TEST(ParseDropFile, ReadsTheLinesOfBothLayouts) {
        DropBytes(kDoor32, {{1, " 2 "}, {6, "  John Smith "}, {7, " Johnny"}, {9, "45.9 "}}),
        telnet},
       {"DOOR32.SYS without the node line, blank lines and a byte 26 after", DropFormat::kDoor32,
-       DropBytes(kDoor32, {}, "\r\n", 10) + "\r\n\r\n\x1a" "2\r\n", telnet},
+       DropBytes(kDoor32, {}, "\r\n", 10) + "\r\n\r\n\x1a" "2\r\n",
+       with(telnet, [](DropFile& d) { d.node.reset(); })},
+      {"DOOR32.SYS node 12 with blanks round it", DropFormat::kDoor32,
+       DropBytes(kDoor32, {{11, " 12 "}}), with(telnet, [](DropFile& d) { d.node = 12; })},
+      {"DOOR32.SYS node 0", DropFormat::kDoor32, DropBytes(kDoor32, {{11, "0"}}),
+       with(telnet, [](DropFile& d) { d.node = 0; })},
+      // The node only tags the door's log: a node line the door cannot take is
+      // no node, and the call goes on.
+      {"DOOR32.SYS node that is no number", DropFormat::kDoor32,
+       DropBytes(kDoor32, {{11, "one"}}), with(telnet, [](DropFile& d) { d.node.reset(); })},
+      {"DOOR32.SYS node below 0", DropFormat::kDoor32, DropBytes(kDoor32, {{11, "-3"}}),
+       with(telnet, [](DropFile& d) { d.node.reset(); })},
+      {"DOOR32.SYS node above 32767", DropFormat::kDoor32, DropBytes(kDoor32, {{11, "40000"}}),
+       with(telnet, [](DropFile& d) { d.node.reset(); })},
+      {"DOOR32.SYS empty node line", DropFormat::kDoor32, DropBytes(kDoor32, {{11, ""}}),
+       with(telnet, [](DropFile& d) { d.node.reset(); })},
       {"DOOR32.SYS with no line end after the last line", DropFormat::kDoor32,
        WithoutLastLineEnd(DropBytes(kDoor32, {}, "\n")), telnet},
       {"DOOR.SYS, CR LF", DropFormat::kDoorSys, DropBytes(kDoorSys), serial},
@@ -89,6 +105,10 @@ TEST(ParseDropFile, ReadsTheLinesOfBothLayouts) {
        with(serial, [](DropFile& d) { d.screenLength.reset(); })},
       {"DOOR.SYS of 31 lines: no alias", DropFormat::kDoorSys, DropBytes(kDoorSys, {}, "\r\n", 31),
        with(serial, [](DropFile& d) { d.alias = ""; })},
+      {"DOOR.SYS node 7", DropFormat::kDoorSys, DropBytes(kDoorSys, {{4, "7"}}),
+       with(serial, [](DropFile& d) { d.node = 7; })},
+      {"DOOR.SYS node that is no number", DropFormat::kDoorSys, DropBytes(kDoorSys, {{4, "N"}}),
+       with(serial, [](DropFile& d) { d.node.reset(); })},
       {"DOOR.SYS of 20 lines: no screen length", DropFormat::kDoorSys,
        DropBytes(kDoorSys, {}, "\r\n", 20),
        with(serial, [](DropFile& d) { d.alias = ""; d.screenLength.reset(); })},
