@@ -1,19 +1,37 @@
-// The builder's command line: help, or a build run of TXT or SDA items.
+// The builder's command line: help, or a build run of TXT or SDA items, quiet or not.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace nelk {
 
 /// What the command line asks for.
 enum class BuilderRequest {
-  kHelp,      // "/HELP", "/?" or "?"
-  kBuildTxt,  // anything else, also an empty line
+  kHelp,      // a help form: "/HELP", "/?", "?", "-h", "-?", "-help" or "--help"
+  kBuildTxt,  // no "-SDA"
   kBuildSda,  // "-SDA"
 };
 
-/// Reads the command line (the text after the program's name): trimmed of
-/// blanks, a to z made capitals, then compared as a whole.
-BuilderRequest ReadBuilderCommandLine(std::string_view commandLine);
+/// The command line read argument by argument.
+struct BuilderCommand {
+  BuilderRequest request = BuilderRequest::kBuildTxt;
+  bool quiet = false;                  // "-Q": only errors, the summary and "Done."
+  std::optional<std::string> unknown;  // the first argument that is none of the above
+};
+
+/// The usage line shown with a usage error.
+inline constexpr std::string_view kBuilderUsage = "usage: nelkkey [-SDA] [-Q] | -h";
+
+/// Reads the arguments (the words after the program's name) one by one, each
+/// trimmed of blanks and compared in capitals, in any order: "-SDA", "-Q" or
+/// a help form. Any other argument, also an empty one, is returned as unknown;
+/// a help form among the others asks for help.
+BuilderCommand ReadBuilderCommandLine(const std::vector<std::string>& arguments);
+
+/// The usage error for an unknown argument: what it was, then the usage line.
+std::string UsageErrorText(std::string_view argument);
 
 }  // namespace nelk

@@ -20,9 +20,8 @@ namespace {
 
 void ShowHelp(BuilderScreen& screen) {
   screen.WriteRow(4, kHelpRow4);
-  screen.WriteRow(6, kHelpRow6);
-  screen.WriteRow(7, kHelpRow7);
-  screen.WriteRow(8, kHelpRow8);
+  int row = 6;
+  for (const std::string_view text : kHelpRows) screen.WriteRow(row++, text);
 }
 
 BuilderExit Failed(BuilderScreen& screen, const HostError& error) {
@@ -32,18 +31,24 @@ BuilderExit Failed(BuilderScreen& screen, const HostError& error) {
 
 }  // namespace
 
-BuilderExit RunBuilder(BuilderScreen& screen, std::string_view commandLine, int lastRecordNumber) {
+BuilderExit RunBuilder(BuilderScreen& screen, const BuilderCommand& command,
+                       int lastRecordNumber) {
   screen.Start();
-  screen.WriteRow(1, kBannerRow);
-  screen.WriteRow(2, kNoticeRow);
-  const BuilderRequest request = ReadBuilderCommandLine(commandLine);
-  if (request == BuilderRequest::kHelp) {
+  const bool help = command.request == BuilderRequest::kHelp;
+  if (help || !command.quiet) {
+    screen.WriteRow(1, kBannerRow);
+    screen.WriteRow(2, kNoticeRow);
+  }
+  if (help) {
     ShowHelp(screen);
     return {};
   }
-  const ItemMode mode = request == BuilderRequest::kBuildSda ? ItemMode::kSda : ItemMode::kTxt;
+  const ItemMode mode =
+      command.request == BuilderRequest::kBuildSda ? ItemMode::kSda : ItemMode::kTxt;
   try {
-    RunBuild({DosDrives{}, &screen, lastRecordNumber}, mode);
+    const BuildOutcome outcome =
+        RunBuild({DosDrives{}, &screen, lastRecordNumber, command.quiet}, mode);
+    if (outcome.errorLogged) return {kErrorsLoggedStatus, 0, {}};
   } catch (const HostError& error) {
     return Failed(screen, error);
   } catch (const std::bad_alloc&) {
@@ -58,10 +63,16 @@ int RunNelkkey(int argc, const char* const* argv) {
   // SIGXFSZ is ignored too: a file size limit fails the write (the error
   // report, 61) instead of killing the builder.
   InstallSignalHandlers();
+  const BuilderCommand command = ReadBuilderCommandLine(CommandLineArguments(argc, argv));
+  // A typo never reaches the index: the builder stops before its screen.
+  if (command.unknown) {
+    std::cerr << UsageErrorText(*command.unknown) << std::flush;
+    return kUsageErrorStatus;
+  }
   std::unique_ptr<BuilderScreen> screen = StandardOutputIsTerminal()
                                               ? MakeTerminalScreen(WriteStandardOutput)
                                               : MakePlainScreen(WriteStandardOutput);
-  const BuilderExit end = RunBuilder(*screen, CommandLineText(argc, argv));
+  const BuilderExit end = RunBuilder(*screen, command);
   screen->Finish();
   if (!end.failure.empty()) std::cerr << "nelkkey: " << end.failure << std::endl;
   if (end.signal != 0) {

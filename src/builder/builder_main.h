@@ -4,27 +4,38 @@
 #include <string>
 #include <string_view>
 
+#include "builder/builder_command_line.h"
 #include "builder/builder_screen.h"
 #include "builder/index_writer.h"
 
 namespace nelk {
 
+/// The exit status of a run whose index was written while an error row went
+/// to NELKKEY.LOG: the index is new, but the sysop has something to look at.
+inline constexpr int kErrorsLoggedStatus = 3;
+/// The exit status of a command line the builder does not take: nothing done.
+inline constexpr int kUsageErrorStatus = 2;
+
 /// How a builder run ended.
 struct BuilderExit {
-  int status = 0;       // 0 after "Done." or help, 1 after the error report
+  int status = 0;       // 0 after a clean "Done." or help, 3 after "Done." with
+                        // errors logged, 1 after the error report
   int signal = 0;       // the signal that stopped the run, or 0
   std::string failure;  // what failed, in the host's words, after the error report
 };
 
 /// One run on the given screen in the current directory: the screen
-/// cleared, the banner, then the help or the build run the command line asks
-/// for. Any failure ends the run with the error report.
-BuilderExit RunBuilder(BuilderScreen& screen, std::string_view commandLine,
+/// cleared, the banner (not in a quiet run), then the help or the build run
+/// the command asks for (its unknown argument is the caller's to refuse).
+/// Any failure ends the run with the error report.
+BuilderExit RunBuilder(BuilderScreen& screen, const BuilderCommand& command,
                        int lastRecordNumber = kLastRecordNumber);
 
 /// The builder as a program: the screen is the terminal layout when standard
 /// output is a terminal, plain lines otherwise; what failed goes to standard
-/// error. Returns the exit status; a run stopped by SIGINT, SIGTERM or SIGHUP
+/// error. An unknown argument is a usage error on standard error, before
+/// anything is shown or touched. Returns the exit status; a run stopped by
+/// SIGINT, SIGTERM or SIGHUP
 /// raises that signal again once the screen is put back.
 int RunNelkkey(int argc, const char* const* argv);
 

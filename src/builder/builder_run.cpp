@@ -2,6 +2,7 @@
 #include "builder/builder_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace nelk {
 namespace {
 
 constexpr size_t kMostNamesPerDirectory = 1100;
+// The keyword bytes a record holds; the door finds no word past them.
+constexpr size_t kStoredKeywordBytes = 60;
 constexpr int kStatusRow = 21;
 constexpr int kItemsInDirRow = 23;
 constexpr int kTotalRow = 24;
@@ -41,6 +44,7 @@ struct Run {
   bool letters = false;   // keys carry the directory letter (DIR.FIL was found)
   int total = 0;          // names found in all directories so far
   int errorMark = 0;
+  bool errorLogged = false;  // an error row went to NELKKEY.LOG
 };
 
 // One listed file and what it gave.
@@ -54,7 +58,22 @@ void StopOnSignal() {
   if (const int signal = TakeSignal()) throw BuildInterrupted{signal};
 }
 
-void Log(const Run& run, std::string_view line) { AppendBuilderLog(run.context.drives, line); }
+// An error row: logged, the summary's mark set (some errors have none).
+void LogError(Run& run, std::string_view line, int mark) {
+  AppendBuilderLog(run.context.drives, line);
+  run.errorMark |= mark;
+  run.errorLogged = true;
+}
+
+// A warning row: logged only; the run still ends without errors.
+void LogWarning(const Run& run, std::string_view line) {
+  AppendBuilderLog(run.context.drives, line);
+}
+
+// A row that tells how the run goes on, left out of a quiet run.
+void ShowProgress(const Run& run, int row, std::string_view text) {
+  if (!run.context.quiet) run.screen.WriteRow(row, text);
+}
 
 bool IsExcluded(std::string_view name) {
   return std::find(std::begin(kExcludedNames), std::end(kExcludedNames), name) !=
@@ -67,21 +86,22 @@ DirSearchResult SearchItems(Run& run, const std::string& path) {
   DirSearchResult found =
       SearchDirectory(run.context.drives, run.library, path, ItemExtension(run.mode));
   for (const std::string& misfit : found.misfits) {
-    Log(run, MisfitLogLine(path, misfit));
-    run.errorMark |= kTextfileErrors;
+    LogError(run, MisfitLogLine(path, misfit), kTextfileErrors);
   }
   for (const std::string& link : found.strayLinks) {
-    Log(run, StrayLinkLogLine(path, link));
-    run.errorMark |= kTextfileErrors;
+    LogError(run, StrayLinkLogLine(path, link), kTextfileErrors);
   }
-  if (found.files.size() > kMostNamesPerDirectory) found.files.resize(kMostNamesPerDirectory);
+  if (found.files.size() > kMostNamesPerDirectory) {
+    LogWarning(run, CutDirectoryLogLine(path, found.files.size(), kMostNamesPerDirectory));
+    found.files.resize(kMostNamesPerDirectory);
+  }
   return found;
 }
 
 void ShowCounts(Run& run, int count) {
   run.total += count;
-  if (run.letters) run.screen.WriteRow(kItemsInDirRow, ItemsInDirText(count));
-  run.screen.WriteRow(kTotalRow, TotalItemsText(run.total));
+  if (run.letters) ShowProgress(run, kItemsInDirRow, ItemsInDirText(count));
+  ShowProgress(run, kTotalRow, TotalItemsText(run.total));
 }
 
 // Each file is opened by its name on disk relative to the directory the
@@ -97,7 +117,7 @@ std::vector<ListedItem> ReadItems(Run& run, const std::string& path, const DirSe
       continue;
     }
     StopOnSignal();
-    run.screen.WriteRow(kStatusRow, ReadingText(path, file.name));
+    ShowProgress(run, kStatusRow, ReadingText(path, file.name));
     items.push_back(
         {file.name, false, run.items.Read(run.library, found.directory, file.hostName)});
   }
@@ -127,13 +147,15 @@ void BuildRecords(Run& run, int directory, const std::string& path,
   for (const ListedItem& item : items) {
     if (item.excluded) continue;
     if (!item.lines.keywords.empty()) {
-      run.index.Add({RecordKey(run, directory, item.name), StoredKeywords(item.lines.keywords),
-                     item.lines.title});
+      std::string keywords = StoredKeywords(item.lines.keywords);
+      if (keywords.size() > kStoredKeywordBytes) {
+        LogWarning(run, LongKeywordsLogLine(path, item.name, keywords.size()));
+      }
+      run.index.Add({RecordKey(run, directory, item.name), std::move(keywords), item.lines.title});
       continue;
     }
     run.screen.WriteRow(kStatusRow, NoTextfileText(item.name));
-    Log(run, NoTextfileLogLine(path, item.name));
-    run.errorMark |= kTextfileErrors;
+    LogError(run, NoTextfileLogLine(path, item.name), kTextfileErrors);
   }
 }
 
@@ -142,15 +164,15 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   const std::vector<FoundFile>& files = found.files;
   if (files.empty()) {
     run.screen.WriteRow(kStatusRow, EmptyDirectoryText(path));
-    Log(run, EmptyDirectoryLogLine(path));
+    LogError(run, EmptyDirectoryLogLine(path), 0);
     return;
   }
-  run.screen.ShowNames(NamesOf(files));
+  if (!run.context.quiet) run.screen.ShowNames(NamesOf(files));
   ShowCounts(run, static_cast<int>(files.size()));
   const std::vector<ListedItem> items = ReadItems(run, path, found);
-  run.screen.WriteRow(kStatusRow, kBuildingText);
+  ShowProgress(run, kStatusRow, kBuildingText);
   BuildRecords(run, directory, path, items);
-  run.screen.WriteRow(kStatusRow, kClosingText);
+  ShowProgress(run, kStatusRow, kClosingText);
   run.screen.Flush();  // each directory done is on the screen before its records go out
   run.index.Flush();
 }
@@ -168,28 +190,45 @@ void ShowSummary(BuilderScreen& screen, int errorMark) {
   screen.WriteLine(kDoneLine);
 }
 
-// The directories to index: DIR.FIL's, or the current directory alone.
-std::vector<std::string> Directories(Run& run) {
+// The directories to index, numbered from 1: DIR.FIL's rows (a rejected
+// row keeps its number, as the door counts it, and names no directory), or
+// the current directory alone.
+std::vector<std::optional<std::string>> Directories(Run& run) {
   if (!OrdinaryFileExists(run.context.drives, "dir.fil")) return {std::string()};
   CheckedDirectories checked = ReadDirFile(run.context.drives);
   run.letters = true;
-  if (checked.rejected) run.errorMark |= kDirFileErrors;
+  if (checked.rejected) {
+    run.errorMark |= kDirFileErrors;
+    run.errorLogged = true;
+  }
   return std::move(checked.paths);
+}
+
+std::vector<std::string> Present(const std::vector<std::optional<std::string>>& directories) {
+  std::vector<std::string> paths;
+  for (const std::optional<std::string>& path : directories) {
+    if (path) paths.push_back(*path);
+  }
+  return paths;
 }
 
 }  // namespace
 
-void RunBuild(const BuildContext& context, ItemMode mode) {
+BuildOutcome RunBuild(const BuildContext& context, ItemMode mode) {
   Run run{context, mode, *context.screen, IndexWriter(context.drives, context.lastRecordNumber)};
-  const std::vector<std::string> directories = Directories(run);
-  run.library = LibraryOfDirectories(context.drives, directories);
+  const std::vector<std::optional<std::string>> directories = Directories(run);
+  run.library = LibraryOfDirectories(context.drives, Present(directories));
   for (size_t i = 0; i < directories.size(); ++i) {
     StopOnSignal();
-    IndexDirectory(run, static_cast<int>(i) + 1, directories[i]);
+    if (directories[i]) IndexDirectory(run, static_cast<int>(i) + 1, *directories[i]);
+  }
+  if (static_cast<size_t>(run.index.count()) > kDoorLoadedRecords) {
+    LogWarning(run, TooManyRecordsLogLine(run.index.count(), kDoorLoadedRecords));
   }
   run.screen.Flush();  // Commit waits for the disk
   run.index.Commit();
   ShowSummary(run.screen, run.errorMark);
+  return {run.errorLogged};
 }
 
 }  // namespace nelk

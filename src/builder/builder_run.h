@@ -14,6 +14,17 @@ struct BuildContext {
   BuilderScreen* screen = nullptr;
   /// The highest record number the index may reach (smaller in tests).
   int lastRecordNumber = kLastRecordNumber;
+  /// Only error rows, the summary and "Done." on the screen (-Q).
+  bool quiet = false;
+};
+
+/// The most records the door loads from BASE.FIL; a run that writes more
+/// warns in NELKKEY.LOG.
+inline constexpr size_t kDoorLoadedRecords = 1104;
+
+/// How a build run that wrote its index went.
+struct BuildOutcome {
+  bool errorLogged = false;  // an error row went to NELKKEY.LOG (warnings aside)
 };
 
 /// Thrown when SIGINT, SIGTERM or SIGHUP arrives during a run; the new index
@@ -28,8 +39,9 @@ struct BuildInterrupted {
 /// lines read and a record written for every item with keywords; problems
 /// the sysop must look at go to NELKKEY.LOG; the new index takes the old
 /// one's place when every directory is done, and the summary ends the run.
-/// Throws HostError for any failure (the old BASE.FIL is then as it was),
-/// BuildInterrupted on a signal.
-void RunBuild(const BuildContext& context, ItemMode mode);
+/// What the index cuts (long keyword lines, directories past 1100 names,
+/// records past the door's) is logged as a warning. Throws HostError for any
+/// failure (the old BASE.FIL is then as it was), BuildInterrupted on a signal.
+BuildOutcome RunBuild(const BuildContext& context, ItemMode mode);
 
 }  // namespace nelk

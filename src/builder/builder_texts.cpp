@@ -57,4 +57,20 @@ std::string StrayLinkLogLine(std::string_view path, std::string_view hostName) {
   return Joined({"Link skipped, not an item of the library: ", path, hostName});
 }
 
+std::string LongKeywordsLogLine(std::string_view path, std::string_view name, size_t stored) {
+  return Joined({"Warning: keyword line of ", path, name, " holds ", std::to_string(stored),
+                 " characters without blanks; only the first 60 are stored and found"});
+}
+
+std::string CutDirectoryLogLine(std::string_view path, size_t found, size_t kept) {
+  return Joined({"Warning: directory ", path, " has ", std::to_string(found),
+                 " item files; only the first ", std::to_string(kept), " are indexed, ",
+                 std::to_string(found - kept), " left out"});
+}
+
+std::string TooManyRecordsLogLine(int written, size_t loaded) {
+  return Joined({"Warning: BASE.FIL holds ", std::to_string(written),
+                 " records; the door loads only the first ", std::to_string(loaded)});
+}
+
 }  // namespace nelk

@@ -11,13 +11,19 @@ inline constexpr std::string_view kBannerRow =
     "NELKKEY v3.0                                      the nelk authors";
 inline constexpr std::string_view kNoticeRow = "Index builder for the NELK text database door";
 
-/// The help screen, rows 4, 6, 7 and 8.
+/// The help screen, rows 4 and 6 on.
 inline constexpr std::string_view kHelpRow4 =
     "Utility program for Nelk Archive v5.0, also known as NELK (tm)";
-inline constexpr std::string_view kHelpRow6 = "NELKKEY v3.0 support one switch:  -SDA";
-inline constexpr std::string_view kHelpRow7 =
-    "Use the -SDA switch when you want to use .SDA textfiles";
-inline constexpr std::string_view kHelpRow8 = "instead of .TXT files.";
+inline constexpr std::string_view kHelpRows[] = {
+    "NELKKEY v3.0 supports two switches:  -SDA  -Q",
+    "Use the -SDA switch when you want to use .SDA textfiles",
+    "instead of .TXT files.",
+    "Use the -Q switch to show only errors and the summary (for cron).",
+    "",
+    "Run NELKKEY in the index directory: it indexes the directories listed in",
+    "DIR.FIL there (without DIR.FIL the index directory itself) into BASE.FIL",
+    "and logs what needs a look in NELKKEY.LOG.",
+};
 
 /// Status row texts without a variable part.
 inline constexpr std::string_view kBuildingText = "Building BASE.FIL                         ";
@@ -49,5 +55,10 @@ std::string EmptyDirectoryLogLine(std::string_view path);
 std::string NoTextfileLogLine(std::string_view path, std::string_view name);
 std::string MisfitLogLine(std::string_view path, std::string_view hostName);
 std::string StrayLinkLogLine(std::string_view path, std::string_view hostName);
+
+/// NELKKEY.LOG warnings: what the index cuts, with the numbers.
+std::string LongKeywordsLogLine(std::string_view path, std::string_view name, size_t stored);
+std::string CutDirectoryLogLine(std::string_view path, size_t found, size_t kept);
+std::string TooManyRecordsLogLine(int written, size_t loaded);
 
 }  // namespace nelk

@@ -43,6 +43,7 @@ CheckedDirectories CheckDirectoryLines(LineReader& lines, char currentDrive,
       result.paths.push_back(std::move(*path));
     } else {
       log(IllegalDirectoryLine(row, *path));
+      result.paths.emplace_back();
       result.rejected = true;
     }
   }

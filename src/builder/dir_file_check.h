@@ -15,10 +15,13 @@ namespace nelk {
 /// The most directories the builder takes from DIR.FIL.
 inline constexpr int kMostBuilderDirectories = 254;
 
-/// The directories the builder indexes, numbered from 1 in list order.
+/// The directories the builder indexes, numbered from 1 in list order: one
+/// for every row that defines a directory, as the door numbers them.
 struct CheckedDirectories {
-  std::vector<std::string> paths;  // each ends in a backslash
-  bool rejected = false;           // a line was rejected (the DIR.FIL error mark)
+  /// Each ends in a backslash; nothing for a rejected row, which keeps its
+  /// number so the rows after it have the door's numbers.
+  std::vector<std::optional<std::string>> paths;
+  bool rejected = false;  // a line was rejected (the DIR.FIL error mark)
 };
 
 /// The path of a DIR.FIL line with the builder's check: a backslash appended
@@ -34,9 +37,10 @@ bool IsAbsoluteDirectory(std::string_view path);
 /// at row", the row number, ": " and the path.
 std::string IllegalDirectoryLine(int row, std::string_view path);
 
-/// Reads lines until the end or until 254 directories are taken; every line
-/// read counts a row. A rejected line is logged as it is met (the log's
-/// HostError passes through) and marks the result.
+/// Reads lines until the end or until 254 directory rows (rejected ones
+/// among them) are taken; every line read counts a row in the log line. A
+/// rejected line is logged as it is met (the log's HostError passes
+/// through) and marks the result.
 CheckedDirectories CheckDirectoryLines(LineReader& lines, char currentDrive,
                                        const BuilderLog& log);
 

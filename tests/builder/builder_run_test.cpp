@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "builder/builder_run.h"
+#include "door/item_index.h"
 #include "platform/signals.h"
 #include "support/current_directory.h"
 #include "support/scratch_dir.h"
 
 namespace nelk {
 namespace {
+
+// The builder's warning about records the door leaves out counts as the door loads.
+static_assert(kDoorLoadedRecords == kMaxItems);
 
 class BuilderRunTest : public ::testing::Test {
  protected:
@@ -36,7 +41,7 @@ class BuilderRunTest : public ::testing::Test {
     const CurrentDirectory inside(dir_.path());
     const std::unique_ptr<BuilderScreen> screen =
         MakePlainScreen([this](std::string_view bytes) { screen_.append(bytes); });
-    return RunBuilder(*screen, "", lastRecordNumber);
+    return RunBuilder(*screen, BuilderCommand{}, lastRecordNumber);
   }
 
   ScratchDir dir_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ struct Checked {
   CheckedDirectories directories;
   std::vector<std::string> log;
 };
+
+// A rejected row's place among the paths.
+constexpr const char* kRejected = "<rejected>";
+
+// The paths with each rejected row's place shown as kRejected.
+std::vector<std::string> Shown(const CheckedDirectories& directories) {
+  std::vector<std::string> paths;
+  for (const std::optional<std::string>& path : directories.paths) {
+    paths.push_back(path.value_or(kRejected));
+  }
+  return paths;
+}
 
 Checked Check(const std::string& bytes) {
   StringSource source(bytes);
@@ -40,23 +53,27 @@ TEST(DirFileCheckTest, TakesAbsolutePathsAndLogsTheOthersWithTheirRows) {
       {"\\", {"C:\\"}, ""},
       {"/srv/bbs/texts", {"C:/srv/bbs/texts\\"}, ""},
       {"C:/ITEMS", {"C:/ITEMS\\"}, ""},
-      {"ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : ITEMS\\"},
-      {"C:ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : C:ITEMS\\"},
-      {"..\\ITEMS;old", {}, "Illegal directory name in file DIR.FIL at row 2 : ..\\ITEMS\\"},
-      {"\tC:\\ITEMS", {}, "Illegal directory name in file DIR.FIL at row 2 : \tC:\\ITEMS\\"},
+      {"ITEMS", {kRejected}, "Illegal directory name in file DIR.FIL at row 2 : ITEMS\\"},
+      {"C:ITEMS", {kRejected}, "Illegal directory name in file DIR.FIL at row 2 : C:ITEMS\\"},
+      {"..\\ITEMS;old", {kRejected},
+       "Illegal directory name in file DIR.FIL at row 2 : ..\\ITEMS\\"},
+      {"\tC:\\ITEMS", {kRejected},
+       "Illegal directory name in file DIR.FIL at row 2 : \tC:\\ITEMS\\"},
       {"   ; comment", {}, ""},
       {"", {}, ""},
   };
   for (const Case& c : kCases) {
     const Checked checked = Check("; row 1\r\n" + c.line + "\r\n");
-    EXPECT_EQ(checked.directories.paths, c.paths) << c.line;
+    EXPECT_EQ(Shown(checked.directories), c.paths) << c.line;
     EXPECT_EQ(checked.log, c.log.empty() ? std::vector<std::string>{} : std::vector{c.log})
         << c.line;
     EXPECT_EQ(checked.directories.rejected, !c.log.empty()) << c.line;
   }
 }
 
-TEST(DirFileCheckTest, CountsEveryLineAsARow) {
+// The door numbers every row that defines a directory, rejected ones too;
+// the builder's numbers must be the same or the door looks in the wrong place.
+TEST(DirFileCheckTest, CountsEveryLineAsARowAndARejectedRowKeepsItsNumber) {
   const Checked checked = Check(
       "; items\r\n"
       "; more\r\n"
@@ -68,22 +85,23 @@ TEST(DirFileCheckTest, CountsEveryLineAsARow) {
       "C:\\B\n"  // and so does a Linux LF
       "C:\\C\x1a"
       "C:\\NOT-READ\r\n");
-  EXPECT_EQ(checked.directories.paths,
-            (std::vector<std::string>{"C:\\A\\", "C:\\B\\", "C:\\C\\"}));
+  EXPECT_EQ(Shown(checked.directories),
+            (std::vector<std::string>{kRejected, "C:\\A\\", kRejected, "C:\\B\\", "C:\\C\\"}));
   EXPECT_EQ(checked.log, (std::vector<std::string>{
                              "Illegal directory name in file DIR.FIL at row 3 : ITEMS\\",
                              "Illegal directory name in file DIR.FIL at row 7 : B\\",
                          }));
 }
 
-TEST(DirFileCheckTest, StopsReadingAtThe254thDirectory) {
+TEST(DirFileCheckTest, StopsReadingAtThe254thDirectoryRow) {
   std::string bytes;
   for (int n = 1; n <= 300; ++n) bytes += "C:\\D" + std::to_string(n) + "\r\n";
   bytes.insert(0, "REL\r\n");
   bytes += "REL\r\n";
   const Checked checked = Check(bytes);
   ASSERT_EQ(checked.directories.paths.size(), 254u);
-  EXPECT_EQ(checked.directories.paths.back(), "C:\\D254\\");
+  EXPECT_EQ(checked.directories.paths.front(), std::nullopt);
+  EXPECT_EQ(checked.directories.paths.back(), "C:\\D253\\");
   EXPECT_EQ(checked.log,
             std::vector<std::string>{"Illegal directory name in file DIR.FIL at row 1 : REL\\"});
 }

@@ -278,9 +278,14 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
   dir.WriteFile("items/PLAIN.TXT", CrLfLines({"plain", "Plain item", "plain text"}));
 
   const FinishedRun build = RunBuilder(dir);
-  ASSERT_EQ(build.status, Exited(0)) << build.diagnostics;
+  // NULS.TXT is logged: the index is written, with status 3.
+  ASSERT_EQ(build.status, Exited(3)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n")) << Printable(build.screen);
-  EXPECT_EQ(dir.ReadFile("NELKKEY.LOG"), "No NELK textfile: D:\\ITEMS\\NULS.TXT\r\n");
+  // Of the one 10 MiB line the first 64 KiB are read: 52429 words' bytes.
+  EXPECT_EQ(dir.ReadFile("NELKKEY.LOG"),
+            CrLfLines({"No NELK textfile: D:\\ITEMS\\NULS.TXT",
+                       "Warning: keyword line of D:\\ITEMS\\ONELINE.TXT holds 52429 characters "
+                       "without blanks; only the first 60 are stored and found"}));
   const std::string base = dir.ReadFile("BASE.FIL").value_or("");
   ASSERT_EQ(base.size(), 6 * 143u);
   EXPECT_EQ(base.substr(143, 143), IndexRecordBytes("BEOF.TXT", "EOF", "Byte 26 inside"));
@@ -441,7 +446,8 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
   dir.WriteFile("dir9999/LAST.TXT", CrLfLines({"last", "In directory 9999"}));
 
   const FinishedRun build = RunBuilder(dir);
-  ASSERT_EQ(build.status, Exited(0)) << build.diagnostics;
+  // The empty directories are logged: the index is written, with status 3.
+  ASSERT_EQ(build.status, Exited(3)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n"));
   EXPECT_EQ(dir.ReadFile("BASE.FIL"),
             IndexRecordBytes("rFORTY.TXT", "FORTY", "In directory 49") +

@@ -144,9 +144,11 @@ class BoardTest : public BuilderTest {
   }
 };
 
+// The rejected rows 3 and 4 of DIR.FIL keep their numbers, as the door
+// counts them: cook is directory 3 (letter D), mixed directory 7 (H).
 TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
   const Finished end = Run({});
-  EXPECT_EQ(end.status, Exited(0)) << end.diagnostics;
+  EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
   const std::string cook = "APPLE.TXT     BREAD.TXT     CAKE.TXT\n" + Counts(3, 3) +
                            Reading("C:\\cook\\", {"APPLE.TXT", "BREAD.TXT", "CAKE.TXT"}) +
                            kBuilding + kClosing;
@@ -162,11 +164,11 @@ TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
             kBanner + cook + garden + empty + mixed + kTextfileErrors + kDirFileErrors + kDone)
       << Printable(end.screen);
   EXPECT_EQ(IndexFile("BASE.FIL"),
-            Record("BAPPLE.TXT", "APPLEPIE", "Apples") +
-                Record("BBREAD.TXT", "BREAD,BUTTER", "Fresh bread") +
-                Record("BCAKE.TXT", "CAKE", std::string(70, 'T')) +
-                Record("CROSES.TXT", "ROSES", "") +
-                Record("FMORE.TXT", "\xe4PFEL,BIRNEN", "\x84pfel und Birnen"));
+            Record("DAPPLE.TXT", "APPLEPIE", "Apples") +
+                Record("DBREAD.TXT", "BREAD,BUTTER", "Fresh bread") +
+                Record("DCAKE.TXT", "CAKE", std::string(70, 'T')) +
+                Record("EROSES.TXT", "ROSES", "") +
+                Record("HMORE.TXT", "\xe4PFEL,BIRNEN", "\x84pfel und Birnen"));
   EXPECT_EQ(IndexFile("NELKKEY.LOG"),
             Lines({"an earlier run", "Illegal directory name in file DIR.FIL at row 3 : ITEMS\\",
                    "Illegal directory name in file DIR.FIL at row 4 : C:ITEMS\\",
@@ -185,7 +187,7 @@ TEST_F(BoardTest, SdaRunTakesTitleThenKeywordsAndNoNameIsExcluded) {
   dir_.WriteFile("garden/title.sda", "Only a title\r\n");
   for (const std::string arg : {"-sda", " -SDA "}) {
     const Finished end = Run({arg});
-    EXPECT_EQ(end.status, Exited(0)) << end.diagnostics;
+    EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
     EXPECT_EQ(end.screen,
               kBanner + "HELP_A.SDA    PIE.SDA\n" + Counts(2, 2) +
                   Reading("C:\\cook\\", {"HELP_A.SDA", "PIE.SDA"}) + kBuilding + kClosing +
@@ -196,32 +198,55 @@ TEST_F(BoardTest, SdaRunTakesTitleThenKeywordsAndNoNameIsExcluded) {
                   kBuilding + kClosing + "Empty or illegal directory C:\\mixed\\" + Blanks(10) +
                   "\n" + kTextfileErrors + kDirFileErrors + kDone)
         << arg << ": " << Printable(end.screen);
-    EXPECT_EQ(IndexFile("BASE.FIL"), Record("BHELP_A.SDA", "HELP", "Help as an item") +
-                                         Record("BPIE.SDA", "APPLE,PIE", "Apple pie") +
-                                         Record("ENOTES.SDA", "KEYS", "title"))
+    EXPECT_EQ(IndexFile("BASE.FIL"), Record("DHELP_A.SDA", "HELP", "Help as an item") +
+                                         Record("DPIE.SDA", "APPLE,PIE", "Apple pie") +
+                                         Record("GNOTES.SDA", "KEYS", "title"))
         << arg;
   }
 }
 
-TEST_F(BoardTest, AnyOtherCommandLineRunsInTxtMode) {
-  const Finished end = Run({"-SDA", "now"});
-  EXPECT_EQ(end.status, Exited(0));
-  EXPECT_EQ(IndexFile("BASE.FIL").value_or("").size(), 5 * 143u);
+// A typo must never replace a good index: nothing is shown or touched.
+TEST_F(BoardTest, AnyOtherArgumentIsAUsageErrorThatChangesNoFile) {
+  const std::vector<std::vector<std::string>> kCommandLines = {
+      {"-SDA", "now"}, {"-SDA now"}, {"-x"}, {"--hlep"}, {"-Q", "SDA"}, {""}, {"/help", "x"},
+  };
+  for (const std::vector<std::string>& args : kCommandLines) {
+    const std::string named = args.size() == 2 ? args[1] : args[0];
+    const Finished end = Run(args);
+    EXPECT_EQ(end.status, Exited(2)) << named;
+    EXPECT_EQ(end.screen, "") << named;
+    EXPECT_EQ(end.diagnostics, "nelkkey: unknown argument \"" + named +
+                                   "\"\nusage: nelkkey [-SDA] [-Q] | -h\n")
+        << named;
+    EXPECT_EQ(IndexFile("BASE.FIL"), "the old index") << named;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG"), "an earlier run\r\n") << named;
+    EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "NELKKEY.LOG", "dir.fil"}));
+  }
 }
 
-TEST_F(BoardTest, HelpShowsTheSwitchAndChangesNoFile) {
+TEST_F(BoardTest, HelpShowsTheSwitchesAndChangesNoFile) {
   const std::string help =
       kBanner +
       "Utility program for Nelk Archive v5.0, also known as NELK (tm)\n"
-      "NELKKEY v3.0 support one switch:  -SDA\n"
+      "NELKKEY v3.0 supports two switches:  -SDA  -Q\n"
       "Use the -SDA switch when you want to use .SDA textfiles\n"
-      "instead of .TXT files.\n";
-  for (const char* arg : {"/?", "/help", "?"}) {
-    const Finished end = Run({arg});
-    EXPECT_EQ(end.status, Exited(0)) << arg;
-    EXPECT_EQ(end.screen, help) << arg;
-    EXPECT_EQ(IndexFile("BASE.FIL"), "the old index") << arg;
-    EXPECT_EQ(IndexFile("NELKKEY.LOG"), "an earlier run\r\n") << arg;
+      "instead of .TXT files.\n"
+      "Use the -Q switch to show only errors and the summary (for cron).\n"
+      "\n"
+      "Run NELKKEY in the index directory: it indexes the directories listed in\n"
+      "DIR.FIL there (without DIR.FIL the index directory itself) into BASE.FIL\n"
+      "and logs what needs a look in NELKKEY.LOG.\n";
+  const std::vector<std::vector<std::string>> kCommandLines = {
+      {"/?"}, {"/help"}, {"?"}, {"-h"}, {"-H"}, {"-?"}, {"-help"}, {"--help"}, {"--Help"},
+      {"-SDA", "--help"}, {"-q", "/?"},
+  };
+  for (const std::vector<std::string>& args : kCommandLines) {
+    const Finished end = Run(args);
+    EXPECT_EQ(end.status, Exited(0)) << args.back();
+    EXPECT_EQ(end.screen, help) << args.back();
+    EXPECT_EQ(IndexFile("BASE.FIL"), "the old index") << args.back();
+    EXPECT_EQ(IndexFile("NELKKEY.LOG"), "an earlier run\r\n") << args.back();
+    EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "NELKKEY.LOG", "dir.fil"}));
   }
 }
 
@@ -231,7 +256,7 @@ TEST_F(BuilderTest, WithoutDirFileTheIndexDirectoryAloneIsIndexedWithoutLetters)
   WriteIndexFile("HELP_B.TXT", "help\r\n");
   WriteIndexFile("NOTHING.TXT", "\r\ntitle only\r\n");
   const Finished end = Run({});
-  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.status, Exited(3));
   EXPECT_EQ(end.screen, kBanner + "A.TXT         B.TXT         HELP_B.TXT    NOTHING.TXT\n" +
                             "Total items found:  4 \n" + Reading("", {"A.TXT", "B.TXT", "NOTHING.TXT"}) +
                             kBuilding + "No NELK textfile: NOTHING.TXT" + Blanks(49) + "\n" +
@@ -244,7 +269,7 @@ TEST_F(BuilderTest, WithoutDirFileTheIndexDirectoryAloneIsIndexedWithoutLetters)
 TEST_F(BuilderTest, NothingToIndexGivesAnEmptyIndex) {
   WriteIndexFile("BASE.FIL", "the old index");
   const Finished end = Run({});
-  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.status, Exited(3));
   EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + Blanks(10) + "\n" + kDone);
   EXPECT_EQ(IndexFile("BASE.FIL"), "");
   EXPECT_EQ(IndexFile("NELKKEY.LOG"), "Empty or illegal directory: \r\n");
@@ -277,7 +302,116 @@ TEST_F(BuilderTest, ADirectoryGivesItsFirst1100NamesInOrder) {
   ASSERT_EQ(index.size(), 1100 * 143u);
   EXPECT_EQ(index.substr(0, 143), Record("BF0000.TXT", "KEY", ""));
   EXPECT_EQ(index.substr(1099 * 143, 143), Record("BF1099.TXT", "KEY", ""));
-  EXPECT_FALSE(IndexFile("NELKKEY.LOG"));
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"),
+            "Warning: directory C:\\many\\ has 1101 item files; only the first 1100 are "
+            "indexed, 1 left out\r\n");
+}
+
+// A cron job learns from the status alone whether NELKKEY.LOG needs a look:
+// 0 only when no error row went there; a warning alone leaves it 0.
+TEST_F(BuilderTest, TheExitStatusIsThreeWhenAnErrorRowWasLogged) {
+  struct Case {
+    std::string what;
+    std::string dirFile;
+    std::vector<std::pair<std::string, std::string>> files;  // besides ok/A.TXT
+    int status;
+  };
+  const std::string longKeywords = std::string(61, 'K') + "\r\ntitle\r\n";
+  const Case kCases[] = {
+      {"a clean run", "\\ok\r\n", {}, 0},
+      {"a warning alone", "\\ok\r\n", {{"ok/LONG.TXT", longKeywords}}, 0},
+      {"a rejected row of DIR.FIL", "\\ok\r\nREL\r\n", {}, 3},
+      {"a vanished directory", "\\ok\r\n\\gone\r\n", {}, 3},
+      {"an empty directory", "\\ok\r\n\\bare\r\n", {{"bare/NOTE.SDA", "x\r\n"}}, 3},
+      {"an item without keywords", "\\ok\r\n", {{"ok/NONE.TXT", "\r\ntitle\r\n"}}, 3},
+      {"a name that does not fit", "\\ok\r\n", {{"ok/verylongname.txt", "key\r\n"}}, 3},
+  };
+  dir_.WriteFile("ok/A.TXT", "key\r\ntitle\r\n");
+  for (const Case& c : kCases) {
+    std::filesystem::remove_all(dir_.PathOf("ok"));
+    dir_.WriteFile("ok/A.TXT", "key\r\ntitle\r\n");
+    std::filesystem::remove(Index("NELKKEY.LOG"));
+    WriteIndexFile("DIR.FIL", c.dirFile);
+    for (const auto& [name, bytes] : c.files) dir_.WriteFile(name, bytes);
+    const Finished end = Run({});
+    EXPECT_EQ(end.status, Exited(c.status)) << c.what << ": " << end.diagnostics;
+    EXPECT_TRUE(end.screen.ends_with(kDone)) << c.what << ": " << Printable(end.screen);
+    EXPECT_EQ(IndexFile("BASE.FIL").value_or("").substr(0, 143), Record("BA.TXT", "KEY", "title"))
+        << c.what;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG").has_value(), c.what != "a clean run") << c.what;
+  }
+}
+
+// -Q for cron: no row for a directory or an item, only the error rows, the
+// summary and "Done."; the index and the log are those of a run without it.
+TEST_F(BoardTest, AQuietRunShowsOnlyErrorsAndTheSummaryAndBuildsTheSameIndex) {
+  const std::string errorRows =
+      "No NELK textfile: EMPTY.TXT" + Blanks(51) + "\n" + "Empty or illegal directory C:/missing\\" +
+      Blanks(10) + "\n" + "Empty or illegal directory C:\\empty\\" + Blanks(10) + "\n" +
+      "No NELK textfile: TIPS.TXT" + Blanks(52) + "\n";
+  const Finished loud = Run({});
+  const std::optional<std::string> index = IndexFile("BASE.FIL");
+  const std::optional<std::string> log = IndexFile("NELKKEY.LOG");
+  for (const char* quiet : {"-Q", "-q"}) {
+    WriteIndexFile("BASE.FIL", "the old index");
+    WriteIndexFile("NELKKEY.LOG", "an earlier run\r\n");
+    const Finished end = Run({quiet});
+    EXPECT_EQ(end.status, loud.status) << quiet;
+    EXPECT_EQ(end.screen, errorRows + kTextfileErrors + kDirFileErrors + kDone)
+        << quiet << ": " << Printable(end.screen);
+    EXPECT_EQ(IndexFile("BASE.FIL"), index) << quiet;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG"), log) << quiet;
+  }
+  std::filesystem::remove_all(dir_.PathOf("garden"));
+  std::filesystem::remove_all(dir_.PathOf("mixed"));
+  WriteIndexFile("dir.fil", "C:\\cook\r\n");
+  dir_.WriteFile("cook/PIE.SDA", "Apple pie\r\napple\r\n");
+  std::filesystem::remove(Index("NELKKEY.LOG"));
+  const Finished clean = Run({"-SDA", "-Q"});
+  EXPECT_EQ(clean.status, Exited(0)) << clean.diagnostics;
+  EXPECT_EQ(clean.screen, kDone) << Printable(clean.screen);
+}
+
+// The keyword line as stored is cut at 60: the words past it are never
+// found, wherever the reader took the line from (the first block, the lines
+// after it, a line cut at 64 KiB).
+TEST_F(BuilderTest, AKeywordLineLongerThanTheStoredSixtyIsAWarning) {
+  struct Case {
+    std::string line;
+    std::string warning;  // empty: none
+  };
+  const std::string sixty = std::string(30, 'a') + " " + std::string(30, 'b');
+  const std::string warning = "Warning: keyword line of C:\\kw\\A.TXT holds ";
+  const std::string rest = " characters without blanks; only the first 60 are stored and found";
+  const Case kCases[] = {
+      {sixty, ""},
+      {"   " + sixty + "   ", ""},
+      {sixty + "c", warning + "61" + rest},
+      {std::string(5000, 'k'), warning + "5000" + rest},
+      {std::string(70000, 'k'), warning + "65536" + rest},
+  };
+  WriteIndexFile("DIR.FIL", "\\kw\r\n");
+  for (const Case& c : kCases) {
+    std::filesystem::remove(Index("NELKKEY.LOG"));
+    dir_.WriteFile("kw/A.TXT", c.line + "\r\ntitle\r\ntext\r\n");
+    const Finished end = Run({});
+    EXPECT_EQ(end.status, Exited(0)) << c.line.size() << ": " << end.diagnostics;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG").value_or(""), c.warning.empty() ? "" : c.warning + "\r\n")
+        << c.line.size();
+    EXPECT_EQ(IndexFile("BASE.FIL").value_or("").size(), 143u) << c.line.size();
+  }
+}
+
+TEST_F(BuilderTest, MoreRecordsThanTheDoorLoadsIsAWarning) {
+  WriteIndexFile("DIR.FIL", "\\one\r\n\\two\r\n");
+  for (int n = 0; n < 1105; ++n) {
+    dir_.WriteFile((n < 1100 ? "one/" : "two/") + std::to_string(n) + ".TXT", "key\r\n");
+  }
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(0)) << end.diagnostics;
+  EXPECT_EQ(IndexFile("BASE.FIL").value_or("").size(), 1105 * 143u);
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"),
+            "Warning: BASE.FIL holds 1105 records; the door loads only the first 1104\r\n");
 }
 
 // An index that must survive a run that fails: the old BASE.FIL, nothing beside it.
@@ -336,7 +470,7 @@ TEST_F(FailedRunTest, ARecordInADirectoryPast190EndsTheRunWithCode5) {
 // The terminal layout: one run on a pseudo-terminal, CR LF as the terminal shows it.
 TEST_F(BoardTest, OnATerminalTheLayoutIsDrawnAndTheTerminalLeftAsFound) {
   const Finished end = Run({}, LineKind::kLocalPty);
-  EXPECT_EQ(end.status, Exited(0));
+  EXPECT_EQ(end.status, Exited(3));
   std::string screen = end.screen;
   for (size_t at; (at = screen.find("\r\r\n")) != std::string::npos;) screen.erase(at, 1);
   const std::string start =

@@ -71,7 +71,7 @@ class HostileUploadTest : public ::testing::Test {
   // a link to /dev/zero and a link to the secret.
   void IndexAndSwap() const {
     const FinishedRun built = RunBuilder();
-    ASSERT_EQ(built.status, Exited(0)) << built.diagnostics;
+    ASSERT_EQ(built.status, Exited(3)) << built.diagnostics;  // the skipped links
     board_.MakeFifo("items/ITEM2.TXT");
     board_.MakeLink("/dev/zero", "items/ITEM3.TXT");
     board_.MakeLink(outside_.PathOf("shadow"), "items/ITEM4.TXT");
@@ -94,7 +94,8 @@ std::vector<std::string> IndexKeys(const std::string& base) {
 
 TEST_F(HostileUploadTest, TheBuilderIndexesOnlyItemsOfTheLibraryAndNamesTheOtherLinks) {
   const FinishedRun end = RunBuilder();
-  ASSERT_EQ(end.status, Exited(0)) << end.diagnostics;
+  // The skipped links are logged: the index is written, with status 3.
+  ASSERT_EQ(end.status, Exited(3)) << end.diagnostics;
   const std::string base = board_.ReadFile("BASE.FIL").value_or("");
   EXPECT_EQ(IndexKeys(base),
             (std::vector<std::string>{"BITEM1.TXT", "BITEM2.TXT", "BITEM3.TXT", "BITEM4.TXT",
@@ -198,7 +199,7 @@ void EndDuringTheSearch(const ScratchDir& board, LineKind line, const CallEnd& e
 // for a link to /dev/zero (whose reading would never end).
 TEST_F(HostileUploadTest, AHangUpOrSigtermDuringTheSearchEndsTheDoor) {
   const FinishedRun built = RunBuilder();
-  ASSERT_EQ(built.status, Exited(0)) << built.diagnostics;
+  ASSERT_EQ(built.status, Exited(3)) << built.diagnostics;  // the skipped links
   const CallEnd kEnds[] = {{"hang-up", true, Exited(0), "-- CARRIER DROPPED --"},
                            {"SIGTERM", false, KilledBy(SIGTERM), "-- ENDED BY SIGTERM --"}};
   for (const bool fifo : {true, false}) {

@@ -104,7 +104,8 @@ class LoadBoard {
     options.env = {{"NELK_DRIVE_D", home_.path()}};
     DoorProcess builder(options);
     const std::optional<ExitStatus> status = builder.WaitExit(60s);
-    if (status != Exited(0)) return "nelkkey ended with " + (status ? Describe(*status) : "no end");
+    // 3: the index is written, with set A's items without keywords logged.
+    if (status != Exited(0) && status != Exited(3)) return "nelkkey ended with " + (status ? Describe(*status) : "no end");
     if (builder.LocalScreenBytes().find("Done.") == std::string::npos) {
       return "nelkkey did not finish: " + Printable(builder.LocalScreenBytes());
     }

@@ -1,7 +1,10 @@
-// Tests of the command line text: the arguments after the program's name, joined by blanks.
+// Tests of the command line: the arguments after the name, joined by blanks or one by one.
 #include "shared/command_line.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace nelk {
 namespace {
@@ -11,6 +14,12 @@ TEST(CommandLineTest, JoinsTheArgumentsWithSingleBlanks) {
   EXPECT_EQ(CommandLineText(4, argv), "-SDA  x y");
   EXPECT_EQ(CommandLineText(2, argv), "-SDA");
   EXPECT_EQ(CommandLineText(1, argv), "");
+}
+
+TEST(CommandLineTest, GivesTheArgumentsOneByOne) {
+  const char* const argv[] = {"nelkkey", "-SDA", "", "x y"};
+  EXPECT_EQ(CommandLineArguments(4, argv), (std::vector<std::string>{"-SDA", "", "x y"}));
+  EXPECT_TRUE(CommandLineArguments(1, argv).empty());
 }
 
 }  // namespace
