@@ -1,4 +1,4 @@
-// The caller's charset on the line: CP437 bytes out as UTF-8, UTF-8 in as CP437, and the ANSI clear.
+// The caller's charset on the line: CP437 out as UTF-8, UTF-8 in as CP437, the ANSI clear.
 #include "platform/charset_filter.h"
 
 #include <algorithm>

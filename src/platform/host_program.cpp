@@ -1,4 +1,4 @@
-// Programs on the host: whether a file is one, the running program's path, and running one in this process's place.
+// Programs on the host: whether a file is one, this program's path, running one in its place.
 #include "platform/host_program.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Programs on the host: whether a file is one, the running program's path, and running one in this process's place.
+// Programs on the host: whether a file is one, this program's path, running one in its place.
 #pragma once
 
 #include <string>

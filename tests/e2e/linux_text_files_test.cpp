@@ -25,15 +25,6 @@ std::string LfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-FinishedRun RunBuilder(const ScratchDir& dir) {
-  DoorOptions options;
-  options.line = LineKind::kLocalPipes;
-  options.program = kBuilderBinary;
-  options.workDir = dir.path();
-  options.env = {{"NELK_DRIVE_D", dir.path()}};
-  return RunToEnd(options);
-}
-
 // A sysop's first DIR.FIL from a here-document, a second line added by echo,
 // items and screens saved by an ordinary editor: the index and the door read
 // them as they read the same files with CR LF, and both number the rows alike.
@@ -56,7 +47,7 @@ TEST(LinuxTextFiles, AreIndexedAndShownAsTheirCrLfTwinsAre) {
   dir.WriteFile("items/LINUX.TXT", LfLines({"bread, sourdough", "Bread the Linux way"}) +
                                        LfLines(text));
   dir.WriteFile("more/DOS.TXT", CrLfLines({"bread, rye", "Bread the DOS way"}) + CrLfLines(text));
-  const FinishedRun build = RunBuilder(dir);
+  const FinishedRun build = RunToEnd(BoardBuilder(dir));
   ASSERT_EQ(build.status, Exited(0)) << build.diagnostics << Printable(build.screen);
   EXPECT_EQ(dir.ReadFile("NELKKEY.LOG").value_or(""), "");
   EXPECT_EQ(dir.ReadFile("BASE.FIL").value_or(""),

@@ -81,12 +81,7 @@ class LongLine : public ::testing::Test {
 // 128 MiB costs it no more memory than a short one.
 TEST_F(LongLine, TheBuilderKeepsItsMemoryOnALongFirstLine) {
   WriteLongLineFile(dir_.PathOf("items/ITEM1.TXT"), "", 128 * kMiB, "\r\ntitle\r\n");
-  DoorOptions options;
-  options.line = LineKind::kLocalPipes;
-  options.program = kBuilderBinary;
-  options.workDir = dir_.path();
-  options.env = {{"NELK_DRIVE_D", dir_.path()}};
-  DoorProcess builder(options);
+  DoorProcess builder(BoardBuilder(dir_));
   const long peak = PeakUntilEnd(builder, 60s);
   ASSERT_EQ(builder.WaitExit(kBound), Exited(0)) << builder.Describe();
   // An absolute bound, which a sanitizer build's larger baseline keeps too;

@@ -105,7 +105,9 @@ class LoadBoard {
     DoorProcess builder(options);
     const std::optional<ExitStatus> status = builder.WaitExit(60s);
     // 3: the index is written, with set A's items without keywords logged.
-    if (status != Exited(0) && status != Exited(3)) return "nelkkey ended with " + (status ? Describe(*status) : "no end");
+    if (status != Exited(0) && status != Exited(3)) {
+      return "nelkkey ended with " + (status ? Describe(*status) : "no end");
+    }
     if (builder.LocalScreenBytes().find("Done.") == std::string::npos) {
       return "nelkkey did not finish: " + Printable(builder.LocalScreenBytes());
     }

@@ -112,6 +112,12 @@ DoorOptions BoardDoor(const ScratchDir& dir, LineKind line, std::vector<std::str
   return options;
 }
 
+DoorOptions BoardBuilder(const ScratchDir& dir) {
+  DoorOptions options = BoardDoor(dir, LineKind::kLocalPipes, {});
+  options.program = kBuilderBinary;
+  return options;
+}
+
 Script Join(const std::vector<Script>& parts) {
   Script script;
   for (const Script& part : parts) script.insert(script.end(), part.begin(), part.end());

@@ -77,6 +77,10 @@ void WriteBoard(const ScratchDir& dir, const std::vector<BoardItem>& items);
 /// directory.
 DoorOptions BoardDoor(const ScratchDir& dir, LineKind line, std::vector<std::string> args);
 
+/// How to run the builder on the board: in the directory, drive D the
+/// directory, its screen a pipe.
+DoorOptions BoardBuilder(const ScratchDir& dir);
+
 /// A prompt to wait for and the keys that answer it (none when empty).
 struct Step {
   std::string prompt;
