@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each line alone: what the check takes of it, up to the 254th directory
   // (the lines after it are not read).
   constexpr size_t kMost = nelk::kMostBuilderDirectories;
-  std::vector<std::string> taken;
+  // A rejected row keeps its number: it is an empty place among the taken.
+  std::vector<std::optional<std::string>> taken;
   std::vector<std::string> rejected;  // their log lines, rows counted from 1
   int row = 0;
   for (const std::string& line : lines) {
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       taken.push_back(*path);
     } else {
       rejected.push_back(nelk::IllegalDirectoryLine(row, *path));
+      taken.emplace_back();
     }
   }
 
@@ -50,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const nelk::BuilderLog log = [&](std::string_view text) { logged.emplace_back(text); };
   const nelk::CheckedDirectories checked = nelk::CheckDirectoryLines(reader, kCurrentDrive, log);
 
-  Expect(checked.paths == taken, "the directories taken are the file's absolute paths in order");
+  Expect(checked.paths == taken,
+         "the directories taken are the file's absolute paths in order, rejected rows kept");
   Expect(logged == rejected, "every rejected line read is logged once, with its row");
   Expect(checked.rejected == !logged.empty(), "the error mark is set when a line was logged");
   for (const std::string& text : logged) {
