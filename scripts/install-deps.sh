@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev python3 python3-pyte inetutils-telnet clang libclang-rt-14-dev)
+  packages+=(libgtest-dev python3 python3-pyte inetutils-telnet clang libclang-rt-14-dev
+    dpkg-dev lintian)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -20,6 +20,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run plain
 run sanitize -DNELK_SANITIZE=ON
 
+# The Debian package, built in Release and checked without installing it.
+scripts/check-package.sh
+
 # Last, a short run of every fuzz target (about 3 seconds each, side by side).
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz smoke"
