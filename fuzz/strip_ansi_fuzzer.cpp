@@ -1,4 +1,4 @@
-// Fuzzes the removal of ANSI colour sequences: StripAnsi on any screen text.
+// Fuzzes the removal of ANSI colour sequences: StripAnsi on any screen text, and by line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +21,21 @@ bool KeepsOrder(const std::string& input, const std::string& result) {
   return true;
 }
 
+// StripAnsi on each LF-ended line by itself, the model StripAnsiByLine must match.
+std::string EachLineStripped(const std::string& input) {
+  std::string out;
+  for (size_t from = 0; from < input.size();) {
+    const size_t lineFeed = input.find('\n', from);
+    const size_t end = lineFeed == std::string::npos ? input.size() : lineFeed;
+    std::string line = input.substr(from, end - from);
+    nelk::StripAnsi(line);
+    out += line;
+    if (lineFeed != std::string::npos) out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string again = text;
   nelk::StripAnsi(again);
   Expect(again == text, "stripping twice changes nothing more");
+
+  Expect(nelk::StripAnsiByLine(input) == EachLineStripped(input),
+         "the lines cleaned together are the lines cleaned each by itself");
   return 0;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "door/input_line.h"
 #include "door/strip_ansi.h"
@@ -41,21 +40,27 @@ bool MayStartPlainLine(std::string_view rest) {
 // completes kStopKeyEvery bytes since the previous look (and after the first).
 class ListOutput {
  public:
-  explicit ListOutput(Call& call) : call_(call) {}
+  explicit ListOutput(Call& call) : call_(call), ascii_(call.state.displayMode == "ASC") {}
 
   /// Sends one line as the file gave it; false when a stop key ends the list.
   bool SendLine(std::string& line) {
-    if (call_.state.displayMode == "ASC") StripAnsi(line);
+    if (ascii_) StripAnsi(line);
     line += kLineEnd;
     SendText(call_.io, line);
     sentSinceCheck_ += line.size();
     return sentSinceCheck_ < kStopKeyEvery || !StopKeyWaits();
   }
 
-  /// Sends whole lines already ended by LF CR, as few texts as the stop-key
-  /// looks allow: each text ends with the line at which a look is due. False
-  /// when a stop key ends the list.
+  /// Sends whole lines already ended by LF CR as the file gave them (each
+  /// line cleaned by itself in ASCII mode), as few texts as the stop-key looks
+  /// allow: each text ends with the line at which a look is due. False when a
+  /// stop key ends the list.
   bool SendLines(std::string_view lines) {
+    return ascii_ ? SendCleanLines(StripAnsiByLine(lines)) : SendCleanLines(lines);
+  }
+
+ private:
+  bool SendCleanLines(std::string_view lines) {
     while (!lines.empty()) {
       // The look is due after the first line that ends kStopKeyEvery - sent
       // bytes or more from here; its line end LF CR starts 2 bytes earlier.
@@ -73,13 +78,13 @@ class ListOutput {
     return true;
   }
 
- private:
   bool StopKeyWaits() {
     sentSinceCheck_ = 0;
     return CheckAbortKey(call_);
   }
 
   Call& call_;
+  const bool ascii_;
   size_t sentSinceCheck_ = kStopKeyEvery;  // the first look comes after the first line
 };
 
@@ -183,14 +188,7 @@ void ShowAreaList(Call& call) {
   // or read ends the find command in the general handling.
   HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
   ListOutput out(call);
-  if (call.state.displayMode == "ASC") {
-    // Colours are taken out line by line.
-    SourceOf<HostFile> source(file);
-    LineReader lines(source);
-    ShowLinesUntil(lines, out, std::numeric_limits<uint64_t>::max());
-  } else {
-    ShowInBlocks(file, out);
-  }
+  ShowInBlocks(file, out);
   SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
 }
 

@@ -22,4 +22,27 @@ void StripAnsi(std::string& text) {
   text = std::move(out);
 }
 
+std::string StripAnsiByLine(std::string_view lines) {
+  std::string out;
+  out.reserve(lines.size());
+  size_t from = 0;
+  for (;;) {
+    const size_t esc = lines.find('\x1b', from);
+    if (esc == std::string_view::npos) break;
+    const size_t m = lines.find('m', esc);
+    if (m != std::string_view::npos && lines.substr(esc, m - esc).find('\n') == lines.npos) {
+      out.append(lines.substr(from, esc - from));
+      from = m + 1;
+      continue;
+    }
+    // An ESC with no "m" after it in its line: the rest of that line stays.
+    const size_t lineFeed = lines.find('\n', esc);
+    const size_t next = lineFeed == std::string_view::npos ? lines.size() : lineFeed;
+    out.append(lines.substr(from, next - from));
+    from = next;
+  }
+  out.append(lines.substr(from));
+  return out;
+}
+
 }  // namespace nelk

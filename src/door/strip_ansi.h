@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace nelk {
 
@@ -9,5 +10,10 @@ namespace nelk {
 /// "m" (lower case) at or after it, whatever lies between. An ESC with no "m"
 /// after it ends the removal: it and the rest of the text stay.
 void StripAnsi(std::string& text);
+
+/// StripAnsi on each line of `lines` by itself, where every LF ends a line
+/// (the LF and the bytes after it up to the next ESC stay as they are): what
+/// the lines give when each is cleaned alone, without cutting them apart.
+std::string StripAnsiByLine(std::string_view lines);
 
 }  // namespace nelk

@@ -8,6 +8,7 @@
 #include "door/log.h"
 #include "door/logoff.h"
 #include "door/pause.h"
+#include "platform/clock.h"
 #include "platform/signals.h"
 #include "shared/bytes.h"
 
@@ -63,8 +64,12 @@ void NoteKey(Call& call) { call.watchdog.lastKey = call.io.clock->Monotonic(); }
 
 bool TickDue(Call& call) {
   const Watchdog& watchdog = call.watchdog;
+  // Asked after every caller operation: the cheap coarse clock rules out a
+  // tick that is still more than its lag away, the exact one decides.
+  Clock& clock = *call.io.clock;
   return watchdog.running && !watchdog.inside &&
-         call.io.clock->Monotonic() >= watchdog.nextTick;
+         clock.CoarseMonotonic() >= watchdog.nextTick - kCoarseLagSeconds &&
+         clock.Monotonic() >= watchdog.nextTick;
 }
 
 void CheckSignal(Call& call) {

@@ -6,6 +6,10 @@
 
 namespace nelk {
 
+/// How far CoarseMonotonic() may fall behind Monotonic() at most: the system's
+/// coarse clock moves once a kernel tick (1 to 10 ms); the bound leaves room.
+inline constexpr double kCoarseLagSeconds = 0.1;
+
 /// Time and waiting. The real clock is the system's (SystemClock); tests use a
 /// fake one that moves only when the door waits.
 class Clock {
@@ -14,6 +18,9 @@ class Clock {
 
   /// Seconds on a monotonic scale (for ticks and timeouts).
   virtual double Monotonic() = 0;
+  /// Monotonic() read more cheaply and more coarsely: never ahead of it, and
+  /// behind it by no more than kCoarseLagSeconds. By default Monotonic() itself.
+  virtual double CoarseMonotonic() { return Monotonic(); }
   /// The local date and time, for log lines.
   virtual std::tm LocalNow() = 0;
   /// Blocks until one of the descriptors (entries of -1 are skipped) has
@@ -22,10 +29,11 @@ class Clock {
   virtual void Wait(std::span<const int> fds, double timeoutSeconds) = 0;
 };
 
-/// The system's clock: CLOCK_MONOTONIC, localtime_r and poll().
+/// The system's clock: CLOCK_MONOTONIC (and its coarse form), localtime_r and poll().
 class SystemClock final : public Clock {
  public:
   double Monotonic() override;
+  double CoarseMonotonic() override;
   std::tm LocalNow() override;
   void Wait(std::span<const int> fds, double timeoutSeconds) override;
 };

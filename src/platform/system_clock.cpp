@@ -15,6 +15,13 @@ double SystemClock::Monotonic() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+double SystemClock::CoarseMonotonic() {
+  timespec now{};
+  // The same clock as of the last kernel tick: read without the cycle counter.
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 std::tm SystemClock::LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -210,6 +210,11 @@ std::vector<ListCase> ListCases() {
            LineOfLength(2046) + LineOfLength(2) + LineOfLength(1000) + LineOfLength(1047) +
            LineOfLength(2049) + LineOfLength(4000) + Lines(5000)},
       {"form feeds in lines", "\fone\r\ntwo\f\r\n" + Lines(5000)},
+      // In ASCII mode a sequence ends in its own line: the "m" of the next does not end it.
+      {"a sequence without m in its line",
+       Lines(9000) + "cut \x1b[2J x\r\nm\x1b[m\r\n" + Lines(9000)},
+      {"a sequence without m in its lf line", LfOnly(Lines(9000) + "a \x1b[K\r\nmore\r\n" +
+                                                     Lines(9000))},
       // Linux line ends, alone and mixed with DOS ones.
       {"lf lines over several blocks", LfOnly(Lines(200 * 1024))},
       {"lf lines and a last line without LF", LfOnly(Lines(70 * 1024)) + "the last one"},
@@ -272,14 +277,18 @@ TEST(ShowAreaList, PlainLinesGoOutAsOneTextPerLookForTheStopKey) {
       {"lf lines", LfOnly(Lines(300 * 1024))},
   };
   for (const ListCase& c : kCases) {
-    const ListResult shown = RunList(c.areaFile, "ANS", 0, ShowAreaList);
-    const auto looks = static_cast<int>(shown.betweenLooks.size()) - 1;
-    EXPECT_GT(looks, 100) << c.name;
-    // One text per look, one more where a block ends, the form feed and the end.
-    const auto blocks = static_cast<int>((c.areaFile.size() + kBlock - 1) / kBlock);
-    EXPECT_LE(shown.texts, looks + blocks + 3) << c.name;
-    // Line by line, as in ASCII mode, it is one text a line.
-    EXPECT_GT(RunList(c.areaFile, "ASC", 0, ShowAreaList).texts, 10 * looks) << c.name;
+    // In ASCII mode too: the colours are taken out of whole blocks.
+    for (const char* mode : {"ANS", "ASC"}) {
+      const ListResult shown = RunList(c.areaFile, mode, 0, ShowAreaList);
+      const auto looks = static_cast<int>(shown.betweenLooks.size()) - 1;
+      EXPECT_GT(looks, 100) << c.name << ", " << mode;
+      // One text per look, one more where a block ends, the form feed and the end.
+      const auto blocks = static_cast<int>((c.areaFile.size() + kBlock - 1) / kBlock);
+      EXPECT_LE(shown.texts, looks + blocks + 3) << c.name << ", " << mode;
+      // Line by line it is one text a line.
+      EXPECT_GT(RunList(c.areaFile, mode, 0, ShowAreaListLineByLine).texts, 10 * looks)
+          << c.name << ", " << mode;
+    }
   }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace nelk {
 namespace {
 
@@ -27,6 +31,35 @@ TEST(StripAnsi, RemovesFromEachEscThroughTheNextSmallM) {
     std::string text = c.in;
     StripAnsi(text);
     EXPECT_EQ(c.out, text) << c.in;
+  }
+}
+
+// Lines that each hold a sequence, a sequence cut by the line end, or none.
+TEST(StripAnsiByLine, GivesWhatEachLineCleanedByItselfGives) {
+  const std::vector<std::string> kLines = {
+      "\x1b[1;33mHello\x1b[0m", "\x1b[2JWelcome home", "plain text", "",
+      "a\x1b[0mb\x1b[1mc", "\x1b\x1b[0mX", "\x1b[0mA\x1b[2J", "\x1b[K", "\x1b[K b\x1b[0m",
+      "no m here \x1b[", "more", "m at the start", "\x1b", "\r\x1b[0mafter CR",
+  };
+  for (const std::string_view lineEnd : {"\n\r", "\n"}) {
+    // Every line after every other, so that each meets each as its next line.
+    for (const std::string& first : kLines) {
+      std::string joined;
+      std::string expected;
+      for (const std::string& second : kLines) {
+        for (std::string line : {first, second}) {
+          joined += line + std::string(lineEnd);
+          StripAnsi(line);
+          expected += line + std::string(lineEnd);
+        }
+      }
+      EXPECT_EQ(StripAnsiByLine(joined), expected) << first;
+      // The last line may lack its line end.
+      joined += first;
+      std::string last = first;
+      StripAnsi(last);
+      EXPECT_EQ(StripAnsiByLine(joined), expected + last) << first;
+    }
   }
 }
 

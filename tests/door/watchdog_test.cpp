@@ -51,6 +51,22 @@ TEST_F(WatchdogTest, LostCarrierEndsTheDoorAtTheNextTick) {
   EXPECT_TRUE(fake.line->deinitialised());
 }
 
+TEST_F(WatchdogTest, ACoarseClockBehindTheExactOneNeitherDelaysNorHurriesATick) {
+  for (const double lag : {0.0, 0.004, 0.01, kCoarseLagSeconds}) {
+    FakeCall call;
+    call.Connect(1);
+    call.clock.SetCoarseLag(lag);
+    StartWatchdog(call.call);
+    call.call.state.timeLeft = 600;
+    call.line->Type("a", 2.5);
+    call.line->Type("\r", 7.2);
+    EXPECT_EQ("A", InputLine(call.call)) << lag;
+    EXPECT_DOUBLE_EQ(593, call.call.state.timeLeft) << lag;
+    // One wait per tick and per key: none spent waiting for the coarse clock.
+    EXPECT_LE(call.clock.waits(), 10) << lag;
+  }
+}
+
 TEST_F(WatchdogTest, TicksCountTheTimeLeftWhileTheCallerTypes) {
   fake.call.state.timeLeft = 600;
   fake.line->Type("a", 2.5);

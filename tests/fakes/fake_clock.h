@@ -17,6 +17,7 @@ namespace nelk::testing {
 class FakeClock final : public Clock {
  public:
   double Monotonic() override { return now_; }
+  double CoarseMonotonic() override { return now_ - coarseLag_; }
   std::tm LocalNow() override { return local_; }
   void Wait(std::span<const int> fds, double timeoutSeconds) override;
 
@@ -26,11 +27,14 @@ class FakeClock final : public Clock {
   }
   void Advance(double seconds) { now_ += seconds; }
   void SetLocalTime(const std::tm& when) { local_ = when; }
+  /// How far CoarseMonotonic() stays behind Monotonic() (0 at first).
+  void SetCoarseLag(double seconds) { coarseLag_ = seconds; }
   int waits() const { return waits_; }
   double waited() const { return waited_; }
 
  private:
   double now_ = 1000.0;
+  double coarseLag_ = 0;
   std::tm local_{};
   std::vector<std::function<std::optional<double>()>> sources_;
   int waits_ = 0;
