@@ -43,27 +43,36 @@ size_t FirstLineEnd(std::string_view text) {
 
 ItemScanner::ItemScanner(std::vector<std::string> words, ScanSizes sizes)
     : words_(std::move(words)), sizes_(sizes) {
-  for (const std::string& word : words_) overlap_ = std::max(overlap_, word.size() - 1);
+  for (const std::string& word : words_) {
+    overlap_ = std::max(overlap_, word.size() - 1);
+    finders_.emplace_back(word);
+  }
+  // The lines of a block are found by the word that is rarest in ordinary text.
+  std::stable_sort(finders_.begin(), finders_.end(), [](const WordFinder& a, const WordFinder& b) {
+    return a.commonness() < b.commonness();
+  });
 }
 
-// The block is whole lines in capitals without NUL bytes. Every line holding
-// the first word is found by the stretch between the line ends around it; a
+// The block is whole lines without NUL bytes, as read. Every line holding
+// the rarest word is found by the stretch between the line ends around it; a
 // word holds no CR or LF, so every occurrence lies in one stretch, and a CR LF
 // or LF CR pair is two line ends around an empty stretch, which no word is in.
-bool ItemScanner::BlockMatches(std::string_view block) const {
-  for (const std::string& word : words_) {
-    if (Find(block, word) == nullptr) return false;  // no line of the block can hold it
+bool ItemScanner::BlockMatches(char* block, size_t size) const {
+  const std::string_view text(block, size);
+  for (const WordFinder& finder : finders_) {
+    if (finder.Find(text) == std::string_view::npos) return false;  // no line can hold it
   }
-  if (words_.size() == 1) return true;
+  if (finders_.size() == 1) return true;
   size_t from = 0;
-  while (from < block.size()) {
-    const char* hit = Find(block.substr(from), words_.front());
-    if (hit == nullptr) return false;
-    const size_t at = OffsetOf(block, hit);
-    const size_t before = LastLineEnd(block.substr(from, at - from));
+  while (from < size) {
+    const size_t at = finders_.front().Find(text, from);
+    if (at == std::string_view::npos) return false;
+    const size_t before = LastLineEnd(text.substr(from, at - from));
     const size_t start = before != std::string_view::npos ? from + before + 1 : from;
-    const size_t end = at + FirstLineEnd(block.substr(at));
-    if (HoldsAllWords(block.substr(start, end - start), words_)) return true;
+    const size_t end = at + FirstLineEnd(text.substr(at));
+    // The rest of the search starts after this line, so it may change.
+    UpperCase(block + start, end - start);
+    if (HoldsAllWords(text.substr(start, end - start), words_)) return true;
     from = end + 1;
   }
   return false;
@@ -134,8 +143,7 @@ bool ItemScanner::Matches(ByteSource& file) {
       if (lastEnd == std::string_view::npos) continue;  // no line ends yet: read on
       lines = lastEnd + 1;
     }
-    UpperCase(buffer_.get(), lines);
-    if (BlockMatches(std::string_view(buffer_.get(), lines))) return true;
+    if (BlockMatches(buffer_.get(), lines)) return true;
     memmove(buffer_.get(), buffer_.get() + lines, held - lines);
     held -= lines;
   }

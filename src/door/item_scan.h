@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/word_finder.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
@@ -32,11 +33,13 @@ class ItemScanner {
   bool Matches(ByteSource& file);
 
  private:
-  // Whether a line of a block of whole lines holds every word.
-  bool BlockMatches(std::string_view block) const;
+  // Whether a line of a block of whole lines, as read, holds every word; the
+  // lines tested whole are turned into capitals in place.
+  bool BlockMatches(char* block, size_t size) const;
   bool LineByLine(ByteSource& file);
 
   std::vector<std::string> words_;
+  std::vector<WordFinder> finders_;  // one per word, the rarest first
   ScanSizes sizes_;
   size_t overlap_ = 0;  // the longest word less one: what a piece carries into the next
   std::unique_ptr<char[]> buffer_;

@@ -1,17 +1,43 @@
-// Host paths of files in a few directories, each directory looked up once.
+// Host paths of files in a few directories, each directory looked up and listed once.
 #include "platform/host_path_cache.h"
 
+#include "platform/directory_handle.h"
+
 namespace nelk {
+namespace {
+
+std::string Joined(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path.append(name);
+  return path;
+}
+
+}  // namespace
 
 std::string HostPathCache::HostPathOf(std::string_view dosPath) {
   dosPath = dosPath.substr(0, dosPath.find('\0'));  // host names end at a zero byte
   const size_t split = DosDirectoryLength(dosPath);
-  const std::string_view directory = dosPath.substr(0, split);
-  auto found = directories_.find(directory);
+  const std::string_view dosDirectory = dosPath.substr(0, split);
+  auto found = directories_.find(dosDirectory);
   if (found == directories_.end()) {
-    found = directories_.emplace(std::string(directory), HostPath(drives_, directory)).first;
+    Directory directory;
+    directory.hostPath = HostPath(drives_, dosDirectory);
+    DirectoryHandle handle = DirectoryHandle::Open(directory.hostPath);
+    const bool listed = handle.ListEntries(
+        [&directory](std::string_view name, ListedType) { directory.names.emplace(name); });
+    // A directory not listed to its end leaves every name to the host.
+    if (!listed) directory.names.clear();
+    found = directories_.emplace(std::string(dosDirectory), std::move(directory)).first;
   }
-  return HostPathIn(found->second, dosPath.substr(split));
+  const std::string_view name = dosPath.substr(split);
+  const Directory& directory = found->second;
+  // The exact name is what the host lookup takes first; "." and ".." name
+  // no file and are left to the host.
+  if (name != "." && name != ".." && directory.names.find(name) != directory.names.end()) {
+    return Joined(directory.hostPath, name);
+  }
+  return HostPathIn(directory.hostPath, name);
 }
 
 }  // namespace nelk

@@ -1,7 +1,8 @@
-// Host paths of files in a few directories, each directory looked up once.
+// Host paths of files in a few directories, each directory looked up and listed once.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,12 @@
 namespace nelk {
 
 /// Gives the host path of DOS paths as HostPath does, looking up the
-/// directory part of each path only the first time it is met: for a pass over
-/// many files in a few directories (the full-text search). Keep one only for
-/// such a pass; a directory renamed meanwhile is not noticed.
+/// directory part of each path only the first time it is met and listing
+/// that directory then: a name the listing holds exactly is taken with no
+/// host call, any other (one differing in case, an entry made since) is
+/// looked up on the host as HostPath looks it up. For a pass over many files
+/// in a few directories (the full-text search); keep one only for such a
+/// pass: a directory renamed, or an entry removed, meanwhile is not noticed.
 class HostPathCache {
  public:
   explicit HostPathCache(const DosDrives& drives) : drives_(drives) {}
@@ -21,8 +25,14 @@ class HostPathCache {
   std::string HostPathOf(std::string_view dosPath);
 
  private:
+  // A directory as found, and the names of its entries as listed.
+  struct Directory {
+    std::string hostPath;
+    std::set<std::string, std::less<>> names;
+  };
+
   const DosDrives& drives_;
-  std::map<std::string, std::string, std::less<>> directories_;  // DOS directory -> host path
+  std::map<std::string, Directory, std::less<>> directories_;  // by DOS directory
 };
 
 }  // namespace nelk

@@ -105,11 +105,12 @@ TEST_F(ItemScanTest, ALongLineIsTestedInPiecesThatOverlapByTheLongestWord) {
   }
 }
 
-// Random texts of the bytes that decide lines, each scanned by one reused
-// scanner, must get the line reader's answer. Short texts hold NUL and byte
-// 26 too; long ones (beyond a read block) only letters, blanks, CR and LF.
+// Random texts of the bytes that decide lines (the words' letters in both
+// cases among them), each scanned by one reused scanner, must get the line
+// reader's answer. Short texts hold NUL and byte 26 too; long ones (beyond a
+// read block) only letters, blanks, CR and LF.
 TEST_F(ItemScanTest, AgreesWithTheLineReaderOnRandomTexts) {
-  const std::string lineBytes = "ab ab\r\r\n\n";
+  const std::string lineBytes = "abAB ab\r\r\n\n";
   const std::string allBytes = lineBytes + std::string("\x1a\0", 2);
   std::mt19937 random(20261221);
   const std::vector<std::vector<std::string>> wordSets = {{"AB"}, {"AB", "BA"}, {"AAB", "B B"}};

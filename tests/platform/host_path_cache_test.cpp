@@ -43,5 +43,27 @@ TEST_F(HostPathCacheTest, GivesWhatHostPathGives) {
   }
 }
 
+// Names are matched as the host lookup matches them: the exact name first,
+// else the smallest equal but for case; an entry made after the directory
+// was listed is found too.
+TEST_F(HostPathCacheTest, MatchesNamesAsTheHostLookupDoes) {
+  MakeFile("Lib/d01/b.txt", "");
+  MakeFile("Lib/d01/B.TXT", "");
+  MakeFile("Lib/d01/B.txt", "");
+  ChangeTo("");
+  HostPathCache cache(drives_);
+  const auto expectSame = [&](const std::string& dos) {
+    EXPECT_EQ(cache.HostPathOf(dos), HostPath(drives_, dos)) << dos;
+  };
+  for (const char* name : {"b.txt", "B.TXT", "B.txt", "b.TXT", "ITEM.TXT", "item.txt"}) {
+    expectSame(std::string("X:\\D01\\") + name);
+  }
+  MakeFile("Lib/d01/new.txt", "");
+  MakeFile("Lib/d01/ITEM.TXT", "");
+  for (const char* name : {"NEW.TXT", "new.txt", "ITEM.TXT", "item.txt", "Item.Txt"}) {
+    expectSame(std::string("X:\\D01\\") + name);
+  }
+}
+
 }  // namespace
 }  // namespace nelk

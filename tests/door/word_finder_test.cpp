@@ -1,0 +1,64 @@
+// Finding a search word in text as it stands, a to z in either case.
+#include "door/word_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "shared/bytes.h"
+
+namespace nelk {
+namespace {
+
+// What the finder must answer: the place of the word in the text in capitals.
+size_t InCapitals(std::string_view text, const std::string& word, size_t from) {
+  return ToUpper(text).find(word, from);
+}
+
+TEST(WordFinderTest, FindsWhereTheTextInCapitalsHoldsTheWord) {
+  const struct {
+    std::string text;
+    std::string word;
+    size_t from;
+  } kCases[] = {
+      {"the Quartermaster", "QUARTERMASTER", 0},
+      {"quartermaster QUARTERMASTER", "QUARTERMASTER", 1},
+      {"qqqQQQquartermastex quartermaster", "QUARTERMASTER", 0},  // near misses first
+      {"zz", "ZZZ", 0},                                           // longer than the text
+      {"abc", "ABC", 3},
+      {"abc", "ABC", 4},                                          // from past the end
+      {"x\x84y \x84Y", "\x84Y", 0},                               // a code-page byte
+      {"\x84", "\x84", 0},
+      {"ab{c AB[C", "AB[C", 0},                                    // '[' is no capital of '{'
+      {"kettle", "kettle", 0},                                    // a small letter never matches
+      {"copper kettle", "KETTLE", 7},
+      {"copper kettle", "KETTLE", 8},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(WordFinder(c.word).Find(c.text, c.from), InCapitals(c.text, c.word, c.from))
+        << c.text << " / " << c.word << " from " << c.from;
+  }
+}
+
+// Random texts of both cases of the word's letters and of their neighbours
+// in the code (so that the rarest byte lies anywhere in a word, and next to
+// bytes that are not its other case).
+TEST(WordFinderTest, AgreesWithTheTextInCapitalsOnRandomTexts) {
+  const std::string alphabet = "qQuUaAzZ@[`{ \r\n\x84";
+  const std::string words[] = {"QUA", "ZQ", "AZ@", "U", "A[", "UUQUU", "\x84Z"};
+  std::mt19937 random(20261221);
+  for (const std::string& word : words) {
+    const WordFinder finder(word);
+    for (int round = 0; round < 2000; ++round) {
+      std::string text(random() % 40, ' ');
+      for (char& c : text) c = alphabet[random() % alphabet.size()];
+      const size_t from = random() % (text.size() + 2);
+      ASSERT_EQ(finder.Find(text, from), InCapitals(text, word, from))
+          << "word " << word << ", text " << text << ", from " << from;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nelk
