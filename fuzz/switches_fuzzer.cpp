@@ -37,6 +37,7 @@ bool KindFitsText(const Switch& s) {
     case SwitchKind::kTimeLimit: return first == 'T' || first == 'R';
     case SwitchKind::kIdleLimit: return first == 'W';
     case SwitchKind::kNode: return first == 'O';
+    case SwitchKind::kTelnetSession: return first == 'S';
     case SwitchKind::kCommandError: return true;
   }
   return false;

@@ -31,6 +31,7 @@ struct CallState {
   int screenLength = 24;
   double timeLeft = 0;            // seconds; 0 is no limit
   double idleLimit = 0;           // seconds without a key that end the call; 0 is no limit
+  bool openSession = false;       // -S: the door opens the telnet session itself
   std::optional<int> node;        // the BBS's node of the call, named in every log line
   bool initDriver = false;
   CharsetChoice charset = CharsetChoice::kCp437;

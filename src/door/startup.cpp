@@ -23,6 +23,9 @@
 namespace nelk {
 namespace {
 
+// How long a client has to answer the telnet session's opening (-S).
+constexpr double kTelnetSessionSeconds = 1.0;
+
 constexpr std::string_view kHelpLines[] = {
     "-ANSI or -ANS or -1    Select ANSI screenmode",
     "-ASCII or -ASC or -0   Select ASCII screenmode",
@@ -36,6 +39,7 @@ constexpr std::string_view kHelpLines[] = {
     "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
     "-W<minutes>            Maximum idle time",
     "-O<node#>              Node number in NELK.LOG",
+    "-S                     Open the telnet session",
 };
 
 // The line the command line names: its last -P. A -P after a help switch is
@@ -120,6 +124,7 @@ void ApplySwitch(Call& call, const Switch& s) {
     case SwitchKind::kTimeLimit: state.timeLeft = s.number; break;
     case SwitchKind::kIdleLimit: state.idleLimit = s.number; break;
     case SwitchKind::kNode: break;  // taken before the switches act: see ApplySwitches
+    case SwitchKind::kTelnetSession: state.openSession = true; break;
     case SwitchKind::kCommandError: CommandError(call, s.text); break;
   }
 }
@@ -193,6 +198,11 @@ void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
     StartWatchdog(call);
     if (call.state.initDriver) CheckDriver(call);
     SetFlowControl(call.io, true);
+    // A door served straight from a socket opens the session as a BBS would,
+    // before anything else goes to the caller.
+    if (call.state.openSession && call.line != nullptr) {
+      call.line->OpenTelnetSession(kTelnetSessionSeconds);
+    }
     SettleCharset(call);
   }
   LoadScreens(call);

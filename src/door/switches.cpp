@@ -72,6 +72,7 @@ Switch Classify(const std::string& text) {
     case 'N': return {SwitchKind::kUserName, text, argument, 0};
     case 'O': return NodeSwitch(text, argument);
     case 'P': return WholeNumberSwitch(SwitchKind::kPort, text, argument);
+    case 'S': return {SwitchKind::kTelnetSession, text, argument, 0};
     case 'T':
     case 'R': return MinutesSwitch(SwitchKind::kTimeLimit, text, argument);
     case 'W': return MinutesSwitch(SwitchKind::kIdleLimit, text, argument);

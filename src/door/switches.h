@@ -23,6 +23,7 @@ enum class SwitchKind {
   kTimeLimit,     // -T<minutes>, -R<minutes>
   kIdleLimit,     // -W<minutes>
   kNode,          // -O<n>
+  kTelnetSession, // -S: open the telnet session on a socket
   kCommandError,  // any other letter, or a number that does not fit
 };
 

@@ -193,6 +193,21 @@ void DescriptorLine::Pump() {
 
 void DescriptorLine::SetOutputForm(const LineOutputForm& form) { form_ = form; }
 
+void DescriptorLine::OpenTelnetSession(double seconds) {
+  if (kind_ != LineKind::kTelnet || !Usable()) return;
+  // The commands go out as they are: Send would double their IACs.
+  const size_t before = telnet_.Negotiations();
+  output_.Tail().append(kTelnetSessionOpening);
+  if (!Flush()) return;
+  const double deadline = Now() + seconds;
+  while (Usable() && !Signalled()) {
+    Pump();
+    const double left = deadline - Now();
+    if (telnet_.Negotiations() - before >= kTelnetSessionReplies || left <= 0) return;
+    WaitForRoomOrInput(left, false);
+  }
+}
+
 std::optional<int> DescriptorLine::AwaitCursorColumn(double seconds) {
   awaitingReport_ = true;
   cursorReport_.Expect(true);

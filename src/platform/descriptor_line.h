@@ -84,6 +84,7 @@ class DescriptorLine final : public Line {
   int PollFd() const override;
   void SetOutputForm(const LineOutputForm& form) override;
   std::optional<int> AwaitCursorColumn(double seconds) override;
+  void OpenTelnetSession(double seconds) override;
 
  private:
   /// Bounds of one drain of the output queue.

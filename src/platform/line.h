@@ -56,6 +56,11 @@ class Line {
   /// meanwhile stay input. The column it reports, or nothing when no answer
   /// came in time, the caller is gone or a signal ends the call.
   virtual std::optional<int> AwaitCursorColumn(double seconds) = 0;
+  /// On a TCP socket that nobody has negotiated: sends the telnet session's
+  /// opening a BBS sends and waits up to seconds for the client's replies,
+  /// which are consumed (a client that refuses an option is served all the
+  /// same). On any other line does nothing.
+  virtual void OpenTelnetSession(double seconds) = 0;
 };
 
 }  // namespace nelk

@@ -23,6 +23,7 @@ class MissingLine final : public Line {
   int PollFd() const override { return -1; }
   void SetOutputForm(const LineOutputForm&) override {}
   std::optional<int> AwaitCursorColumn(double) override { return std::nullopt; }
+  void OpenTelnetSession(double) override {}
 };
 
 }  // namespace nelk

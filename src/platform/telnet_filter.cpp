@@ -31,6 +31,7 @@ bool TelnetFilter::Step(unsigned char byte) {
       return Command(byte);
     case State::kOption:
       state_ = State::kData;
+      ++negotiations_;
       return false;
     case State::kSub:
       if (byte == kIac) state_ = State::kSubCommand;

@@ -1,6 +1,7 @@
 // The telnet receive engine: the caller's data bytes out of a telnet stream, without I/O.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class TelnetFilter {
   /// The data bytes among raw, in order. Never fails: bytes that make no
   /// sense after IAC are dropped with it.
   std::string Feed(std::string_view raw);
+  /// How many option negotiations (WILL, WONT, DO, DONT with their option)
+  /// have been taken in so far.
+  size_t Negotiations() const { return negotiations_; }
 
  private:
   enum class State : unsigned char {
@@ -33,7 +37,16 @@ class TelnetFilter {
   bool Command(unsigned char byte);
 
   State state_ = State::kData;
+  size_t negotiations_ = 0;
 };
+
+/// The session a door served straight from a socket opens, as a BBS does:
+/// the door echoes (WILL ECHO), both sides suppress go-ahead (WILL and DO
+/// SUPPRESS-GO-AHEAD) and send binary (WILL and DO BINARY).
+inline constexpr std::string_view kTelnetSessionOpening(
+    "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00", 15);
+/// The replies a client gives to the opening, one per option.
+inline constexpr size_t kTelnetSessionReplies = 5;
 
 /// Appends data bytes to a telnet output queue: 255 goes out as IAC IAC.
 void AppendTelnetData(std::string& queue, std::string_view bytes);

@@ -95,6 +95,7 @@ class LookLog final : public Line {
   std::optional<int> AwaitCursorColumn(double seconds) override {
     return line_->AwaitCursorColumn(seconds);
   }
+  void OpenTelnetSession(double seconds) override { line_->OpenTelnetSession(seconds); }
 
   std::vector<std::string> betweenLooks() const { return betweenLooks_; }
   int texts() const { return texts_; }

@@ -196,6 +196,7 @@ TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
       "-C<charset>            Charset of the line: CP437, UTF8 or AUTO\r\n"
       "-W<minutes>            Maximum idle time\r\n"
       "-O<node#>              Node number in NELK.LOG\r\n"
+      "-S                     Open the telnet session\r\n"
       "\n\n\r\r\n";
   EXPECT_EQ(expected, fake.console->screen());
   EXPECT_TRUE(fake.LogTexts().empty());

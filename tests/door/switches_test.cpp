@@ -57,6 +57,7 @@ const Case kCases[] = {
     {"-AX", {{SwitchKind::kModeError, "AX"}}},
     {"-X -1X", {{SwitchKind::kCommandError, "X"}, {SwitchKind::kCommandError, "1X"}}},
     {"-B", {{SwitchKind::kIndexDirectory, "B"}}},
+    {"-S -P3", {{SwitchKind::kTelnetSession, "S"}, {SwitchKind::kPort, "P3", 3}}},
     {"-CUTF8 -cauto -CCP437", {{SwitchKind::kCharset, "CUTF8"}, {SwitchKind::kCharset, "CAUTO"},
                                {SwitchKind::kCharset, "CCP437"}}},
     {"-CLATIN1 -C", {{SwitchKind::kCommandError, "CLATIN1"}, {SwitchKind::kCommandError, "C"}}},

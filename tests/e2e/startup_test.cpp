@@ -41,6 +41,7 @@ std::string HelpScreen() {
       "-C<charset>            Charset of the line: CP437, UTF8 or AUTO",
       "-W<minutes>            Maximum idle time",
       "-O<node#>              Node number in NELK.LOG",
+      "-S                     Open the telnet session",
   };
   std::string screen = "\n\n\r\r\nSwitches:\n\r\r\n";
   for (const char* line : kLines) screen += std::string(line) + "\r\n";

@@ -56,6 +56,8 @@ class FakeLine final : public Line {
   int PollFd() const override { return -1; }
   void SetOutputForm(const LineOutputForm& form) override { form_ = form; }
   std::optional<int> AwaitCursorColumn(double seconds) override;
+  void OpenTelnetSession(double) override { ++sessionsOpened_; }
+  int sessionsOpened() const { return sessionsOpened_; }
 
  private:
   // Bytes that interrupt the door when they arrive: ^C and ^K.
@@ -75,6 +77,7 @@ class FakeLine final : public Line {
   LineOutputForm form_;
   std::optional<int> cursorColumn_;
   int cursorQuestions_ = 0;
+  int sessionsOpened_ = 0;
   FakeClock& clock_;
   int purges_ = 0;
 };

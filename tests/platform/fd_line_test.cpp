@@ -232,6 +232,32 @@ TEST(FdLine, ACursorReportIsTakenOutOfTheInputAndTypedKeysStay) {
   }
 }
 
+TEST(FdLine, TheTelnetSessionIsOpenedOnASocketOnlyAndItsRepliesAreConsumed) {
+  const std::string opening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00"s;
+  {
+    DescriptorPair pair = fdtest::TcpPair();
+    const auto line = OpenLine(pair.line.get());
+    // The client agrees to four options, refuses one, and types a key.
+    WriteAll(pair.caller.get(), "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfc\x00\xff\xfb\x00x"s);
+    const auto start = std::chrono::steady_clock::now();
+    line->OpenTelnetSession(kTimeout);
+    EXPECT_LT(SecondsSince(start), kTimeout / 2);  // the replies end the wait
+    EXPECT_EQ(ReadFor(pair.caller.get(), opening.size(), kTimeout), opening);
+    EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "x");
+    EXPECT_FALSE(line->ByteWaiting());
+    // Nothing more goes out: the door never answers the client's replies.
+    EXPECT_TRUE(line->Flush());
+    EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.2));
+  }
+  {
+    DescriptorPair pair = fdtest::UnixSocketPair();
+    const auto line = OpenLine(pair.line.get());
+    line->OpenTelnetSession(kTimeout);
+    EXPECT_TRUE(line->Flush());
+    EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.2));  // no telnet here
+  }
+}
+
 TEST(FdLine, HangUpIsALostCarrierAndTheDescriptorIsNoLongerOffered) {
   for (const Transport& t : kTransports) {
     DescriptorPair pair = t.make();
