@@ -24,19 +24,22 @@ size_t OffsetOf(std::string_view block, const void* byte) {
 }
 
 // The offset of the last CR or LF in text, or npos: a line ends at either.
+// The second byte is looked for only after the first one found, so that
+// neither search runs over more than it must.
 size_t LastLineEnd(std::string_view text) {
   const void* cr = memrchr(text.data(), '\r', text.size());
-  const void* lf = memrchr(text.data(), '\n', text.size());
-  if (cr == nullptr && lf == nullptr) return std::string_view::npos;
-  return std::max(cr != nullptr ? OffsetOf(text, cr) : 0, lf != nullptr ? OffsetOf(text, lf) : 0);
+  const size_t from = cr != nullptr ? OffsetOf(text, cr) + 1 : 0;
+  const void* lf = memrchr(text.data() + from, '\n', text.size() - from);
+  if (lf != nullptr) return OffsetOf(text, lf);
+  return cr != nullptr ? from - 1 : std::string_view::npos;
 }
 
 // The offset of the first CR or LF in text, or its size.
 size_t FirstLineEnd(std::string_view text) {
   const void* cr = memchr(text.data(), '\r', text.size());
-  const void* lf = memchr(text.data(), '\n', text.size());
-  return std::min(cr != nullptr ? OffsetOf(text, cr) : text.size(),
-                  lf != nullptr ? OffsetOf(text, lf) : text.size());
+  const size_t until = cr != nullptr ? OffsetOf(text, cr) : text.size();
+  const void* lf = memchr(text.data(), '\n', until);
+  return lf != nullptr ? OffsetOf(text, lf) : until;
 }
 
 }  // namespace

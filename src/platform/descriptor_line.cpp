@@ -53,7 +53,6 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
       sendFlushThreshold_(kind_ == LineKind::kSerialPort ? kSerialSendFlushThreshold
                                                          : kSendFlushThreshold),
       timeouts_(timeouts),
-      signalsTakenAtOpen_(SignalsTaken()),
       raw_(readFd),
       readNonBlocking_(readFd),
       writeNonBlocking_(writeFd) {}
@@ -64,16 +63,14 @@ DescriptorLine::~DescriptorLine() {
 
 size_t DescriptorLine::Send(std::string_view bytes) {
   if (!Usable() || Signalled()) return 0;
-  std::string_view formed = bytes;
-  if (form_.charset != LineCharset::kCp437 || form_.ansiClear) {
-    formed_.clear();
-    AppendForLine(formed_, bytes, form_);
-    formed = formed_;
-  }
-  if (kind_ == LineKind::kTelnet) {
-    AppendTelnetData(output_.Tail(), formed);
+  if (kind_ != LineKind::kTelnet) {
+    AppendForLine(output_.Tail(), bytes, form_);
+  } else if (form_.charset == LineCharset::kCp437 && !form_.ansiClear) {
+    AppendTelnetData(output_.Tail(), bytes);
   } else {
-    output_.Tail().append(formed);
+    formed_.clear();  // the form first, then the telnet escaping of its bytes
+    AppendForLine(formed_, bytes, form_);
+    AppendTelnetData(output_.Tail(), formed_);
   }
   if (held_ && output_.size() > kHeldOutputLimit) {
     Drain(LiveBounds(true));
@@ -97,9 +94,7 @@ bool DescriptorLine::ByteWaiting() {
 
 bool DescriptorLine::LookedLately() const { return Now() - lastEmptyLook_ < kInputLookSeconds; }
 
-bool DescriptorLine::Signalled() const {
-  return SignalPending() || SignalsTaken() != signalsTakenAtOpen_;
-}
+bool DescriptorLine::Signalled() const { return signals_.Signalled(); }
 
 DescriptorLine::DrainBounds DescriptorLine::LiveBounds(bool waitWhileHeld) const {
   const double queued = static_cast<double>(output_.size());
@@ -199,11 +194,16 @@ void DescriptorLine::OpenTelnetSession(double seconds) {
   const size_t before = telnet_.Negotiations();
   output_.Tail().append(kTelnetSessionOpening);
   if (!Flush()) return;
+  PumpUntil(seconds, [&] { return telnet_.Negotiations() - before >= kTelnetSessionReplies; });
+}
+
+template <class Done>
+void DescriptorLine::PumpUntil(double seconds, Done done) {
   const double deadline = Now() + seconds;
   while (Usable() && !Signalled()) {
     Pump();
     const double left = deadline - Now();
-    if (telnet_.Negotiations() - before >= kTelnetSessionReplies || left <= 0) return;
+    if (done() || left <= 0) return;
     WaitForRoomOrInput(left, false);
   }
 }
@@ -211,15 +211,8 @@ void DescriptorLine::OpenTelnetSession(double seconds) {
 std::optional<int> DescriptorLine::AwaitCursorColumn(double seconds) {
   awaitingReport_ = true;
   cursorReport_.Expect(true);
-  const double deadline = Now() + seconds;
   std::optional<int> column;
-  while (Usable() && !Signalled()) {
-    Pump();
-    column = cursorReport_.TakeColumn();
-    const double left = deadline - Now();
-    if (column || left <= 0) break;
-    WaitForRoomOrInput(left, false);
-  }
+  PumpUntil(seconds, [&] { return (column = cursorReport_.TakeColumn()).has_value(); });
   cursorReport_.Expect(false);
   awaitingReport_ = false;
   Accept("");  // what had begun to look like an answer and was none

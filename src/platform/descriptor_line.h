@@ -14,6 +14,7 @@
 #include "platform/line.h"
 #include "platform/line_kind.h"
 #include "platform/non_blocking.h"
+#include "platform/signals.h"
 #include "platform/telnet_filter.h"
 #include "platform/terminal_mode.h"
 
@@ -113,6 +114,10 @@ class DescriptorLine final : public Line {
   bool Terminal() const { return kind_ == LineKind::kSerialPort || kind_ == LineKind::kTerminal; }
   /// Reads, without waiting, whatever is available into the input queue.
   void Pump();
+  /// Pumps input and waits for more until done() or seconds have passed,
+  /// the line is lost or a signal ends the call.
+  template <class Done>
+  void PumpUntil(double seconds, Done done);
   /// Passes received bytes through the filters into the input queue.
   void Accept(std::string_view raw);
   /// Writes the queue out within bounds; false when the line is lost or a
@@ -131,7 +136,7 @@ class DescriptorLine final : public Line {
   const bool writeToSocket_;
   const size_t sendFlushThreshold_;
   const LineTimeouts timeouts_;
-  const unsigned signalsTakenAtOpen_;
+  const SignalWatch signals_;  // a signal since the line was opened ends its output
   RawTerminal raw_;
   NonBlocking readNonBlocking_;
   NonBlocking writeNonBlocking_;

@@ -28,6 +28,18 @@ bool SignalPending();
 /// that the end has come, also when the signal was taken elsewhere.
 unsigned SignalsTaken();
 
+/// Whether a signal that ends the call has come since this was made: one is
+/// recorded now, or TakeSignal has given one out since (the door may have
+/// taken it already).
+class SignalWatch {
+ public:
+  SignalWatch() : takenAtStart_(SignalsTaken()) {}
+  bool Signalled() const { return SignalPending() || SignalsTaken() != takenAtStart_; }
+
+ private:
+  unsigned takenAtStart_;
+};
+
 /// Remembers a terminal's settings so that a fatal signal can put them back;
 /// Forget when the terminal has been restored normally.
 void RegisterTerminalRestore(int fd, const termios& settings);

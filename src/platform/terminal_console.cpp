@@ -60,7 +60,6 @@ class TerminalConsole final : public Console {
       : owned_(ownedFd),
         inFd_(inFd),
         outFd_(outFd),
-        signalsTakenAtOpen_(SignalsTaken()),
         rawIn_(inFd) {
     if (outFd != inFd && isatty(outFd) && !SameTerminal(inFd, outFd)) rawOut_.emplace(outFd);
     // A UTF-8 terminal shows the code page's characters and types UTF-8.
@@ -131,7 +130,7 @@ class TerminalConsole final : public Console {
   int PollFd() const override { return inClosed_ ? -1 : inFd_; }
 
  private:
-  bool Signalled() const { return SignalPending() || SignalsTaken() != signalsTakenAtOpen_; }
+  bool Signalled() const { return signals_.Signalled(); }
 
   // Waits for the screen to take output; false (and the screen is dropped)
   // when it takes nothing for the stall limit or has gone away. A signal that
@@ -170,7 +169,7 @@ class TerminalConsole final : public Console {
   OwnedFd owned_;
   int inFd_;
   int outFd_;
-  const unsigned signalsTakenAtOpen_;
+  const SignalWatch signals_;
   RawTerminal rawIn_;
   std::optional<RawTerminal> rawOut_;
   NonBlocking nonBlockingOut_{outFd_};
