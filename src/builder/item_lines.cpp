@@ -14,6 +14,16 @@ constexpr char kEndOfFile = 26;
 constexpr size_t kKeptLineBytes = 64 * 1024;
 constexpr auto kNone = std::string_view::npos;
 
+// The first CR or LF of the text at or after from, else kNone. A loop over
+// the bytes: find_first_of calls memchr on its two bytes for every byte of
+// the text, and a line is short.
+size_t LineEndFrom(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  }
+  return kNone;
+}
+
 // The text without blanks (code 32) at either end, as Trim takes it.
 std::string_view WithoutBlanks(std::string_view text) {
   const size_t start = text.find_first_not_of(' ');
@@ -48,8 +58,8 @@ ItemLines ReadItemLines(LineReader& lines, ItemMode mode) {
 // take (the reader drops them, also between the two bytes of a pair). Only
 // the bytes up to the second line's end are looked through for a byte 26.
 std::optional<ItemLines> ItemLinesOfFirstBlock(std::string_view block, ItemMode mode) {
-  const size_t firstEnd = block.find_first_of("\r\n");
-  const size_t secondEnd = firstEnd == kNone ? kNone : block.find_first_of("\r\n", firstEnd + 2);
+  const size_t firstEnd = LineEndFrom(block, 0);
+  const size_t secondEnd = firstEnd == kNone ? kNone : LineEndFrom(block, firstEnd + 2);
   const size_t endOfFile = block.substr(0, secondEnd).find(kEndOfFile);
   const bool dataEnds = endOfFile != kNone || block.empty();
   const std::string_view data = block.substr(0, endOfFile);
@@ -66,7 +76,7 @@ std::optional<ItemLines> ItemLinesOfFirstBlock(std::string_view block, ItemMode 
   const char pair = data[firstEnd] == '\r' ? '\n' : '\r';
   if (secondStart < data.size() && data[secondStart] == pair) ++secondStart;
   const std::string_view rest = data.substr(secondStart);
-  const size_t restEnd = rest.find_first_of("\r\n");
+  const size_t restEnd = LineEndFrom(rest, 0);
   if (restEnd == kNone && !dataEnds) return std::nullopt;
   return InPlaces(data.substr(0, firstEnd), rest.substr(0, restEnd), mode);
 }
