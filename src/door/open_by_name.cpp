@@ -2,6 +2,7 @@
 #include "door/open_by_name.h"
 
 #include <string>
+#include <vector>
 
 #include "door/input_line.h"
 #include "door/pause.h"
@@ -14,10 +15,12 @@ namespace {
 constexpr size_t kNameLength = 8;
 constexpr size_t kExtensionLength = 4;  // the dot and three letters
 
-// The first record whose name is the answer, or 0.
-size_t FindByName(Call& call, const std::string& name) {
-  for (size_t n = 1; n <= call.index.itemCount(); ++n) {
-    const std::string stored = NameOfKey(ReadIndexRecord(call, n).key, call.directories.present);
+// The first record whose name is the answer, or 0. The keys are the ones
+// loaded at start-up, as every search takes them: no record is read again.
+size_t FindByName(const Call& call, const std::string& name) {
+  const std::vector<std::string>& keys = call.index.names;
+  for (size_t n = 1; n <= keys.size(); ++n) {
+    const std::string stored = NameOfKey(keys[n - 1], call.directories.present);
     if (!stored.empty() && stored == name) return n;
   }
   return 0;
