@@ -31,6 +31,7 @@ struct ViewedFile {
   std::string path;
   std::string description;  // the record's title, blanks kept
   std::string designation;  // how the header names the file
+  std::string libraryDirectory;  // the DOS directory of the library it lies in; empty: not known
 };
 
 // One viewing of a file: its reader and the state of its pages.
@@ -51,12 +52,14 @@ std::string LineEndText() { return std::string(kLineEnd); }
 
 ViewedFile ItemFile(Call& call, size_t record) {
   const IndexRecord index = ReadIndexRecord(call, record);
-  ViewedFile viewed{record, ResolveItemPath(call, TrimRight(index.key)), index.title, ""};
+  ViewedFile viewed{record, ResolveItemPath(call, TrimRight(index.key)), index.title, "", ""};
   viewed.designation = viewed.path;
   const DirectoryList& list = call.directories;
+  if (!list.present) viewed.libraryDirectory = call.state.indexDirectory;
   if (list.present && !TrimRight(index.key).empty()) {
     const int number = DirectoryNumber(index.key.front());
     if (number >= 1 && static_cast<size_t>(number) <= list.count()) {
+      viewed.libraryDirectory = list.entries[static_cast<size_t>(number) - 1].path;
       const std::string& about = list.entries[static_cast<size_t>(number) - 1].description;
       if (!about.empty()) {
         viewed.designation = index.key.substr(1) + " (" + call.prompts[40] + " " + about + ")";
@@ -66,12 +69,30 @@ ViewedFile ItemFile(Call& call, size_t record) {
   return viewed;
 }
 
+// The item open for reading when it is a regular file of the library. It is
+// looked for first in a library of its own directory alone, one directory
+// to resolve instead of all of them; what that one does not hold (a link to
+// an item of another directory, a file that is not there) is decided by the
+// whole library. Whatever the small library opens, the whole one opens too.
+HostFile OpenItemOfLibrary(Call& call, const ViewedFile& viewed) {
+  const std::string hostPath = HostPath(call.drives, viewed.path);
+  if (!viewed.libraryDirectory.empty()) {
+    try {
+      return HostFile::OpenItem(LibraryOfDirectories(call.drives, {viewed.libraryDirectory}),
+                                hostPath);
+    } catch (const HostError&) {
+      // The whole library decides below.
+    }
+  }
+  return HostFile::OpenItem(LibraryOfCall(call), hostPath);
+}
+
 // The viewed file open for reading, or nothing when it is not there: the
 // help file must be a regular file, an item a regular file of the library.
 std::optional<HostFile> OpenViewed(Call& call, const ViewedFile& viewed) {
   try {
     if (viewed.record == 0) return HostFile::OpenForRead(call.drives, viewed.path);
-    return HostFile::OpenItem(LibraryOfCall(call), HostPath(call.drives, viewed.path));
+    return OpenItemOfLibrary(call, viewed);
   } catch (const HostError&) {
     return std::nullopt;
   }
@@ -195,7 +216,7 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   call.screenMode = mode;
   const ViewedFile viewed = record > 0 ? ItemFile(call, record)
                                        : ViewedFile{0, "HELP_" + call.state.setLetter + ".TXT",
-                                                    "", ""};
+                                                    "", "", ""};
   std::optional<HostFile> opened = OpenViewed(call, viewed);
   if (!opened) {
     SendText(call.io, LineEndText() + call.prompts[16] + LineEndText() + LineEndText() +

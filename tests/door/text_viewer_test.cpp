@@ -7,10 +7,13 @@
 
 #include <ctime>
 
+#include "door/item_index.h"
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
+#include "platform/dos_files.h"
 #include "platform/host_error.h"
+#include "platform/host_file.h"
 #include "support/environment_guard.h"
 #include "support/scratch_dir.h"
 
@@ -237,6 +240,66 @@ TEST_F(TextViewerTest, AnItemThatIsNoRegularFileOfTheLibraryIsNotThere) {
       EXPECT_EQ(fake.LogTexts().back(), "File not found: C:\\ITEMS\\ITEM.TXT");
     }
     fake.line->ClearSent();
+  }
+}
+
+// The viewer looks for an item first in a library of the item's own
+// directory alone, then in the whole library: what it shows must be what
+// the whole library opens, whether the item is a plain file, a link within
+// its directory or to another one, a link out, a file below a directory, or
+// in a directory reached through a link or by another case.
+TEST_F(TextViewerTest, TheViewerShowsWhatTheWholeLibraryOpens) {
+  const EnvironmentGuard drive({"NELK_DRIVE_C"});
+  setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  const ScratchDir outside;
+  outside.WriteFile("SHADOW.TXT", "KW\r\nShadow\r\nthe text outside\r\n");
+  fake.dir.Write("DIR.FIL", "C:\\ITEMS  Items\r\nC:\\more  More\r\nC:\\LINKED  Linked\r\n");
+  struct Case {
+    std::string key;
+    std::string linkTarget;  // empty: a file of the key's text at file
+    std::string file;
+    bool shown;
+  };
+  const Case kCases[] = {
+      {"BPLAIN.TXT", "", "ITEMS/PLAIN.TXT", true},
+      {"BSAME.TXT", "PLAIN.TXT", "ITEMS/SAME.TXT", true},
+      {"BOTHER.TXT", fake.dir.PathOf("MORE/OTHER.TXT"), "ITEMS/OTHER.TXT", true},
+      {"BUP.TXT", "../MORE/OTHER.TXT", "ITEMS/UP.TXT", true},
+      {"BOUT.TXT", outside.PathOf("SHADOW.TXT"), "ITEMS/OUT.TXT", false},
+      {"BSUB\\DEEP.TXT", "", "ITEMS/SUB/DEEP.TXT", false},
+      {"BSUB\\BACK.TXT", "../PLAIN.TXT", "ITEMS/SUB/BACK.TXT", true},
+      {"BMISSING.TXT", "", "", false},
+      {"COTHER.TXT", "", "MORE/OTHER.TXT", true},
+      {"DPLAIN.TXT", "", "", true},  // ITEMS/PLAIN.TXT through the linked directory
+  };
+  std::vector<TestItem> items;
+  for (const Case& c : kCases) {
+    items.push_back({c.key, "KW", "Title", {"the text of " + c.key}, c.file,
+                     c.linkTarget.empty() && !c.file.empty()});
+  }
+  testing::WriteDatabase(fake.dir, items);
+  fake.dir.MakeLink(fake.dir.PathOf("ITEMS"), "LINKED");
+  for (const Case& c : kCases) {
+    if (!c.linkTarget.empty()) fake.dir.MakeLink(c.linkTarget, c.file);
+  }
+  testing::LoadDatabase(fake);
+  for (size_t n = 1; n <= std::size(kCases); ++n) {
+    const Case& c = kCases[n - 1];
+    SCOPED_TRACE(c.key);
+    const std::string path = ResolveItemPath(fake.call, fake.call.index.names[n - 1]);
+    bool opened = true;
+    try {
+      HostFile::OpenItem(LibraryOfCall(fake.call), HostPath(fake.call.drives, path));
+    } catch (const HostError&) {
+      opened = false;
+    }
+    fake.line->ClearSent();
+    fake.line->TypeAnswers({""});
+    ShowText(fake.call, n, "ASC");
+    const bool shown = fake.line->sent().find("the text of ") != std::string::npos;
+    EXPECT_EQ(opened, shown);
+    EXPECT_EQ(c.shown, shown);
+    EXPECT_EQ(fake.line->sent().find("outside"), std::string::npos);
   }
 }
 
