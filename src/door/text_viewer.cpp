@@ -1,6 +1,7 @@
 // The text viewer: an item or the help file, page by page, with going back.
 #include "door/text_viewer.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -146,7 +147,8 @@ bool ShowPage(Viewing& v) {
     } else {
       StripAnsi(line);
     }
-    SendText(call.io, line + LineEndText());
+    line += kLineEnd;  // the line and its end in one text, without a copy
+    SendText(call.io, line);
     if (CheckAbortKey(call)) return false;
   }
   if (v.lines.AtEnd()) {
@@ -205,8 +207,10 @@ void View(Viewing& v) {
 }  // namespace
 
 std::string LastColourOf(std::string_view line, const std::string& before) {
-  const size_t esc = line.rfind('\x1b');
-  if (esc == std::string_view::npos) return before;
+  // memrchr looks at many bytes a step; most lines hold no ESC at all.
+  const void* const found = line.empty() ? nullptr : memrchr(line.data(), '\x1b', line.size());
+  if (found == nullptr) return before;
+  const size_t esc = static_cast<size_t>(static_cast<const char*>(found) - line.data());
   const size_t m = line.find('m', esc);
   if (m == std::string_view::npos) return before;
   return std::string(line.substr(esc, m - esc + 1));

@@ -336,6 +336,38 @@ TEST_F(TextViewerTest, AFileOfFewerThanTwoLinesIsReadPastItsEnd) {
   }
 }
 
+// LastColourOf looks for the line's last ESC many bytes at a time; it must
+// find what a look at every byte from the end finds.
+TEST(LastColourOf, TheColourOfTheLastEscapeOrTheOneBefore) {
+  const auto plain = [](std::string_view line, const std::string& before) {
+    for (size_t i = line.size(); i-- > 0;) {
+      if (line[i] != '\x1b') continue;
+      const size_t m = line.find('m', i);
+      return m == std::string_view::npos ? before : std::string(line.substr(i, m - i + 1));
+    }
+    return before;
+  };
+  const std::string kLines[] = {
+      "",
+      "no colour here",
+      "\x1b[1;33m",
+      "\x1b[1;33mheading\x1b[0m",
+      "text \x1b[31mred\x1b[32m green",
+      "\x1b[31mred then an ESC with no m \x1b[2",
+      "ends in ESC\x1b",
+      std::string("\x1b[35m") + std::string(100, 'x') + "\x1b[36mcyan" + std::string(70, 'y'),
+      std::string(200, 'z') + "\x1b[0m",
+      std::string("a\0b\x1b[7m\0", 9),
+      "m before \x1bthe escape",
+  };
+  for (const std::string& line : kLines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(plain(line, "<before>"), LastColourOf(line, "<before>"));
+  }
+  EXPECT_EQ("\x1b[36m", LastColourOf("\x1b[31ma\x1b[36mb", "<before>"));
+  EXPECT_EQ("<before>", LastColourOf("plain", "<before>"));
+}
+
 TEST_F(TextViewerTest, ReadLastItemAfterHelpSaysNothingWasRead) {
   Item(NumberedLines(2));
   fake.dir.Write("HELP_A.TXT", "help\r\nhelp title\r\nHow to\r\n");
