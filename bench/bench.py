@@ -180,7 +180,7 @@ class Door:
         sent to the hits question, and the hit count."""
         self.answer(b"F\r", FULL_Q)
         seconds = self.answer(words.encode() + b"\r", HITS_Q)
-        self.step_cpu = self.cpu
+        self.step_cpu = self.cpu  # the door's own thread; the scan's workers are gone
         tail = bytes(self.line.data[max(0, self.line.scan - 120):self.line.scan])
         hits = int(re.findall(rb"(\d+) " + re.escape(HITS_Q), tail)[-1])
         self.answer(b"N\r", FULL_Q)
@@ -338,6 +338,17 @@ def _three(setup, argv, words):
     return wall, hits
 
 
+def full_text_in_process(setup, words):
+    """SearchItems in full-text mode in-process: CPU seconds per search of
+    every thread (the worker threads end with each search, so the door's
+    /proc figures miss them) and wall seconds."""
+    env = child_env({"NELK_DRIVE_X": setup.drive})
+    out = subprocess.run([setup.search_bench, setup.home, "fulltext", "5"] + words,
+                         env=env, capture_output=True, timeout=lines.STEP_TIMEOUT, check=True)
+    result = json.loads(out.stdout)
+    return result["cpu_per_search_s"], result["wall_per_search_s"]
+
+
 def keyword_search(setup, words):
     env = child_env({"NELK_DRIVE_X": setup.drive})
     out = subprocess.run([setup.search_bench, setup.home, "keywords", "15"] + words,
@@ -458,7 +469,7 @@ def run_rounds(setup, rounds, idle_seconds, log, only, modes, captures,
         def ft1():
             t, n = door.full_text(w["one"])
             got["ft1"].append(t)
-            got["ft1_cpu"].append(door.step_cpu)
+            got["ft1_cpu"].append(full_text_in_process(setup, [w["one"]])[0])
             hits["ft1"] = n
 
         def g1():
@@ -473,7 +484,7 @@ def run_rounds(setup, rounds, idle_seconds, log, only, modes, captures,
         def ft3():
             t, n = door.full_text(" ".join(w["three"]))
             got["ft3"].append(t)
-            got["ft3_cpu"].append(door.step_cpu)
+            got["ft3_cpu"].append(full_text_in_process(setup, w["three"])[0])
             hits["ft3"] = n
 
         def p3():

@@ -189,7 +189,8 @@ def notes(s, hits, idle_seconds, modes, skipped, captures):
         if s["reader %s plain" % line]:
             extra.append(reader_check(s, line))
     if s["ft1"] or s["ft3"]:
-        extra.append("full-text search: the door's CPU %.1f ms (one word), %.1f ms (three words)" %
+        extra.append("full-text search: the CPU of all the door's threads %.1f ms (one word), "
+                     "%.1f ms (three words), measured in-process (search_bench)" %
                      (med(s["ft1_cpu"]) * 1e3, med(s["ft3_cpu"]) * 1e3))
     if s["start_sock"]:
         extra.append("start-up over the socket: %.1f ms" % (med(s["start_sock"]) * 1e3))

@@ -50,7 +50,8 @@ elif [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
-build=build/bench
+# NELK_BENCH_BUILD names another build directory, for runs side by side.
+build=${NELK_BENCH_BUILD:-build/bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNELK_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target nelk nelkkey >/dev/null
 

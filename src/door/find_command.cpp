@@ -1,17 +1,22 @@
 // The find command: the area list, the search words, and the search of keywords and texts.
 #include "door/find_command.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "door/area_list.h"
 #include "door/input_line.h"
-#include "door/item_scan.h"
+#include "door/item_index.h"
 #include "door/log.h"
+#include "door/parallel_scan.h"
 #include "door/pause.h"
 #include "door/result_list.h"
 #include "door/search_words.h"
 #include "door/watched_reading.h"
 #include "platform/host_error.h"
+#include "platform/host_path_cache.h"
+#include "platform/item_library.h"
+#include "platform/worker_thread.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -48,6 +53,88 @@ void SearchPass(Call& call, FindMode mode, const std::string& answer, bool areaF
   if (mode == FindMode::kKeywordsOnly && !areaFileExists) showAreaList = true;
 }
 
+// An item whose keywords do not hold the words: its file is scanned.
+struct ScannedItem {
+  ItemPath path;
+  std::optional<size_t> file;  // its number in the scan; none: not found on the host
+};
+
+// Adds the file of every item whose keywords miss a word to the scan, in
+// record order; the items whose keywords hold every word have none.
+std::vector<std::optional<ScannedItem>> AddScans(Call& call, const std::vector<std::string>& words,
+                                                 ParallelScan& scan) {
+  HostPathCache paths(call.drives);
+  const std::vector<std::string>& keywords = call.index.keywords;
+  std::vector<std::optional<ScannedItem>> items(keywords.size());
+  for (size_t n = 1; n <= keywords.size(); ++n) {
+    if (HoldsAllWords(keywords[n - 1], words)) continue;
+    ScannedItem& item = items[n - 1].emplace();
+    item.path = ItemPathOf(call, call.index.names[n - 1]);
+    try {
+      item.file = scan.Add(paths.HostPathOf(item.path.dosPath));
+    } catch (const HostError&) {
+      // Not found on the host: not there, as a missing file is.
+    }
+  }
+  return items;
+}
+
+// Takes the scan's outcome for one item, logging what the single scan of it
+// logs; true when it matches. A stop key during a long file throws
+// StopKeyDuringRead.
+bool TakeOutcome(Call& call, ParallelScan& scan, const ScannedItem& item) {
+  if (!item.path.letterFits) ReportLetterMismatch(call);
+  ScanOutcome outcome{ScanOutcome::Kind::kMissing};
+  if (item.file) outcome = scan.Await(*item.file, [&call] { TurnDuringRead(call); });
+  switch (outcome.kind) {
+    case ScanOutcome::Kind::kMatch:
+      return true;
+    case ScanOutcome::Kind::kNoMatch:
+      return false;
+    case ScanOutcome::Kind::kMissing:
+      // What cannot be opened as an item of the library does not exist for
+      // the scan: a FIFO, a device or a link out of the library as well.
+      WriteLog(call, "Scan: File '" + item.path.dosPath + "' not found, run NELKKEY.EXE");
+      return false;
+    case ScanOutcome::Kind::kFailed:
+      // An item that cannot be read does not match; the search goes on.
+      WriteLog(call, "ERROR:  CODE=" + FormatNumber(outcome.errorNumber));
+      return false;
+  }
+  return false;
+}
+
+// The full-text search: an item matches by its keywords, else by a line of
+// its file. The files are scanned ahead on worker threads while this thread
+// takes their outcomes in record order, hears the watchdog and looks for a
+// stop key after each scanned item, so that a stop keeps the hits before it
+// and nothing after.
+void FullTextSearch(Call& call, const std::vector<std::string>& words) {
+  // The library's directories are resolved once for the whole search.
+  const ItemLibrary library = LibraryOfCall(call);
+  ParallelScan scan(words, library, ScanWorkers());
+  const std::vector<std::optional<ScannedItem>> items = AddScans(call, words, scan);
+  for (size_t n = 1; n <= items.size(); ++n) {
+    const std::optional<ScannedItem>& item = items[n - 1];
+    bool match = !item.has_value();
+    if (item) {
+      bool stopped = false;
+      try {
+        match = TakeOutcome(call, scan, *item);
+      } catch (const StopKeyDuringRead&) {
+        stopped = true;  // inside a long item: it does not match
+      }
+      if (stopped || CheckAbortKey(call)) {
+        scan.Stop();
+        Notice(call, 35, true);
+        PauseInAnsi(call);
+        return;
+      }
+    }
+    if (match) call.hits.push_back(n);
+  }
+}
+
 }  // namespace
 
 void FindCommand(Call& call, FindMode mode) {
@@ -72,52 +159,21 @@ void FindCommand(Call& call, FindMode mode) {
 void SearchItems(Call& call, FindMode mode, std::string_view text) {
   const std::vector<std::string> words = SplitSearchWords(text);
   call.hits.clear();
-  ItemScanner scanner(words);
-  HostPathCache paths(call.drives);
-  // The keyword search touches no file: only the full-text search resolves
-  // the library's directories, once for the whole search.
-  const ItemLibrary library = mode == FindMode::kFullText ? LibraryOfCall(call) : ItemLibrary();
+  if (mode == FindMode::kFullText) {
+    FullTextSearch(call, words);
+    return;
+  }
+  // The keyword search touches no file.
   const std::vector<std::string>& keywords = call.index.keywords;
   for (size_t n = 1; n <= keywords.size(); ++n) {
-    bool match = HoldsAllWords(keywords[n - 1], words);
-    if (!match && mode == FindMode::kFullText) {
-      bool stopped = false;
-      try {
-        match = ScanItemFile(call, n, scanner, paths, library);
-      } catch (const StopKeyDuringRead&) {
-        stopped = true;  // inside a long item: it does not match
-      }
-      if (stopped || CheckAbortKey(call)) {
-        Notice(call, 35, true);
-        PauseInAnsi(call);
-        return;
-      }
-    }
-    if (match) call.hits.push_back(n);
+    if (HoldsAllWords(keywords[n - 1], words)) call.hits.push_back(n);
   }
 }
 
-bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths,
-                  const ItemLibrary& library) {
-  try {
-    const std::string path = ResolveItemPath(call, call.index.names[n - 1]);
-    std::optional<HostFile> file;
-    try {
-      file.emplace(HostFile::OpenItem(library, paths.HostPathOf(path)));
-    } catch (const HostError&) {
-      // What cannot be opened as an item of the library does not exist for
-      // the scan: a FIFO, a device or a link out of the library as well.
-      WriteLog(call, "Scan: File '" + path + "' not found, run NELKKEY.EXE");
-      return false;
-    }
-    SourceOf<HostFile> source(*file);
-    WatchedSource watched = WatchedForCall(call, source);
-    return scanner.Matches(watched);
-  } catch (const HostError& error) {
-    // An item that cannot be read does not match; the search goes on.
-    WriteLog(call, "ERROR:  CODE=" + FormatNumber(error.number()));
-  }
-  return false;
+size_t ScanWorkers() {
+  // One processor: the door's own thread scans, as it waits anyway.
+  const size_t processors = UsableProcessors();
+  return processors > 1 ? std::min(processors, kMostScanWorkers) : 0;
 }
 
 }  // namespace nelk

@@ -1,14 +1,12 @@
 // The find command: the area list, the search words, and the search of keywords and texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door/call.h"
-#include "door/item_scan.h"
-#include "platform/host_path_cache.h"
-#include "platform/item_library.h"
 
 namespace nelk {
 
@@ -24,11 +22,12 @@ void FindCommand(Call& call, FindMode mode);
 /// word. A stop key between two scanned files ends the search.
 void SearchItems(Call& call, FindMode mode, std::string_view text);
 
-/// True when one line of item n's file holds every word of the scanner. A
-/// file that is not there, or is no item of the library (see
-/// HostFile::OpenItem), is logged as missing and does not match; so does a
-/// file that cannot be read. The item's directory is looked up through paths.
-bool ScanItemFile(Call& call, size_t n, ItemScanner& scanner, HostPathCache& paths,
-                  const ItemLibrary& library);
+/// How many worker threads scan the item files of a full-text search: one
+/// per usable processor, at most kMostScanWorkers, none on one processor.
+size_t ScanWorkers();
+
+/// The most worker threads of one full-text search: a few, as many doors
+/// may search at once on one host.
+inline constexpr size_t kMostScanWorkers = 4;
 
 }  // namespace nelk

@@ -1,6 +1,8 @@
 // The door's side of the database: the directory list, the keywords in memory, item paths.
 #include "door/item_index.h"
 
+#include <utility>
+
 #include "door/call.h"
 #include "door/exit_door.h"
 #include "door/failure_report.h"
@@ -97,19 +99,26 @@ IndexRecord ReadIndexRecord(Call& call, size_t n) {
   return DecodeRecord(bytes);
 }
 
-std::string ResolveItemPath(Call& call, std::string_view storedName) {
+ItemPath ItemPathOf(const Call& call, std::string_view storedName) {
   const DirectoryList& list = call.directories;
-  if (!list.present) return call.state.indexDirectory + std::string(storedName);
-  const std::string fileName(storedName.empty() ? storedName : storedName.substr(1));
+  if (!list.present) return {call.state.indexDirectory + std::string(storedName)};
+  std::string fileName(storedName.empty() ? storedName : storedName.substr(1));
   const int number = storedName.empty() ? 0 : DirectoryNumber(storedName.front());
-  if (number < 1 || static_cast<size_t>(number) > list.count()) {
-    LocalPrint(call.io, std::string(kLineEnd) + "ERROR: File BASE.FIL not compatible with file DIR.FIL");
-    LocalPrint(call.io, std::string(kLineEnd) + "Run NELKKEY or delete file DIR.FIL");
-    WriteLog(call, "ERROR: FILE BASE.FIL DOES NOT MATCH FILE DIR.FIL");
-    WriteLog(call, "       RUN NELKKEY OR DELETE FILE DIR.FIL, SEE MANUAL");
-    return fileName;
-  }
-  return list.entries[static_cast<size_t>(number) - 1].path + fileName;
+  if (number < 1 || static_cast<size_t>(number) > list.count()) return {std::move(fileName), false};
+  return {list.entries[static_cast<size_t>(number) - 1].path + fileName};
+}
+
+void ReportLetterMismatch(Call& call) {
+  LocalPrint(call.io, std::string(kLineEnd) + "ERROR: File BASE.FIL not compatible with file DIR.FIL");
+  LocalPrint(call.io, std::string(kLineEnd) + "Run NELKKEY or delete file DIR.FIL");
+  WriteLog(call, "ERROR: FILE BASE.FIL DOES NOT MATCH FILE DIR.FIL");
+  WriteLog(call, "       RUN NELKKEY OR DELETE FILE DIR.FIL, SEE MANUAL");
+}
+
+std::string ResolveItemPath(Call& call, std::string_view storedName) {
+  ItemPath path = ItemPathOf(call, storedName);
+  if (!path.letterFits) ReportLetterMismatch(call);
+  return std::move(path.dosPath);
 }
 
 ItemLibrary LibraryOfCall(const Call& call) {

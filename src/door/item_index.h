@@ -57,6 +57,18 @@ IndexRecord ReadIndexRecord(Call& call, size_t n);
 /// DIR.FIL (local screen and log) and the bare file name is used.
 std::string ResolveItemPath(Call& call, std::string_view storedName);
 
+/// The path ResolveItemPath gives, found without reporting anything; for a
+/// pass that reports a mismatch only when it comes to the item.
+struct ItemPath {
+  std::string dosPath;
+  bool letterFits = true;  // false: the bare file name, a mismatch to report
+};
+ItemPath ItemPathOf(const Call& call, std::string_view storedName);
+
+/// Reports a record whose letter names no directory of DIR.FIL: local
+/// screen and log, as ResolveItemPath does.
+void ReportLetterMismatch(Call& call);
+
 /// The library of the call's items, resolved now: DIR.FIL's directories as
 /// the door took them, or the index directory without DIR.FIL. Make one
 /// for each pass over items (a search, a viewing); an item is opened only

@@ -6,11 +6,13 @@
 
 namespace nelk {
 
+void TurnDuringRead(Call& call) {
+  Checkpoint(call);
+  if (CheckAbortKey(call)) throw StopKeyDuringRead{};
+}
+
 WatchedSource WatchedForCall(Call& call, ByteSource& file) {
-  return WatchedSource(file, kReadTurnBytes, [&call] {
-    Checkpoint(call);
-    if (CheckAbortKey(call)) throw StopKeyDuringRead{};
-  });
+  return WatchedSource(file, kReadTurnBytes, [&call] { TurnDuringRead(call); });
 }
 
 }  // namespace nelk

@@ -14,10 +14,13 @@ inline constexpr size_t kReadTurnBytes = 1024 * 1024;
 /// Thrown from inside a read when the caller pressed a stop key during it.
 struct StopKeyDuringRead {};
 
-/// The file's source, giving the door its turn every kReadTurnBytes: the
-/// watchdog's tick when due (a lost carrier, the time limit, a signal end
-/// the call from there) and a look for a stop key, which throws
-/// StopKeyDuringRead. A file read in less never takes a turn.
+/// The door's turn during a long read: the watchdog's tick when due (a lost
+/// carrier, the time limit, a signal end the call from there) and a look for
+/// a stop key, which throws StopKeyDuringRead.
+void TurnDuringRead(Call& call);
+
+/// The file's source, giving the door its turn (TurnDuringRead) every
+/// kReadTurnBytes. A file read in less never takes a turn.
 WatchedSource WatchedForCall(Call& call, ByteSource& file);
 
 }  // namespace nelk
