@@ -30,6 +30,12 @@ LINE_STEPS = ["area", "viewer"]
 LINES = ["pty", "socket"]
 
 
+# The ripgrep peers of the full-text rows and the most door/peer may be: the
+# door scans on a few threads, so it must take at most half of ripgrep's time
+# on one thread and no more than ripgrep's on every CPU.
+RIPGREP_ONE = (("rg1j", "rg -j1 -F -i -l", 0.5), ("rg1", "rg -F -i -l", 1.0))
+RIPGREP_THREE = (("rg3j", "rg -j1 pipeline", 0.5), ("rg3", "rg pipeline", 1.0))
+
 def row_key(step, line, mode):
     """The samples' key of a line row."""
     return "%s-%s %s" % (step, line, mode.name)
@@ -96,18 +102,20 @@ def build_table(s, setup, idle_seconds, modes):
         work = "full-text search, one word, %d items, no keyword hit (pty)" % len(setup.items)
         rows.append([work, ms(ft1), "grep -F -i -l: " + ms(g1), "%.2f" % (ft1 / g1),
                      "<= 1.0", ft1 / g1 <= 1.0])
-        for key, peer in (("rg1j", "rg -j1 -F -i -l"), ("rg1", "rg -F -i -l")):
+        for key, peer, most in RIPGREP_ONE:
+            ratio = ft1 / med(s[key])
             rows.append([work, ms(ft1), "%s: %s" % (peer, ms(med(s[key]))),
-                         "%.2f" % (ft1 / med(s[key])), "", None])
+                         "%.2f" % ratio, "<= %.1f" % most, ratio <= most])
     if s["ft3"]:
         ft3, p3, a3 = med(s["ft3"]), med(s["pipe3"]), med(s["awk3"])
         best = min(p3, a3)
         work = "full-text search, three words on one line (pty)"
         rows.append([work, ms(ft3), "grep pipeline: %s, awk: %s" % (ms(p3), ms(a3)),
                      "%.2f" % (ft3 / best), "<= 1.0 (faster peer)", ft3 / best <= 1.0])
-        for key, peer in (("rg3j", "rg -j1 pipeline"), ("rg3", "rg pipeline")):
+        for key, peer, most in RIPGREP_THREE:
+            ratio = ft3 / med(s[key])
             rows.append([work, ms(ft3), "%s: %s" % (peer, ms(med(s[key]))),
-                         "%.2f" % (ft3 / med(s[key])), "", None])
+                         "%.2f" % ratio, "<= %.1f" % most, ratio <= most])
     if s["kw"]:
         kw, kp = med(s["kw"]), med(s["kwpass"])
         rows.append(["keyword search, %d items, five words (CPU per search)" % len(setup.items),
