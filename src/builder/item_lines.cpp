@@ -1,6 +1,7 @@
 // The two lines of an item file the index takes: keywords and title, by item mode.
 #include "builder/item_lines.h"
 
+#include <cstring>
 #include <utility>
 
 #include "shared/bytes.h"
@@ -14,14 +15,22 @@ constexpr char kEndOfFile = 26;
 constexpr size_t kKeptLineBytes = 64 * 1024;
 constexpr auto kNone = std::string_view::npos;
 
-// The first CR or LF of the text at or after from, else kNone. A loop over
-// the bytes: find_first_of calls memchr on its two bytes for every byte of
-// the text, and a line is short.
+// The offset of the first such byte among the size bytes at start, else size.
+size_t Offset(const char* start, size_t size, char byte) {
+  const void* const found = std::memchr(start, byte, size);
+  return found == nullptr ? size : static_cast<size_t>(static_cast<const char*>(found) - start);
+}
+
+// The first CR or LF of the text at or after from, else kNone: the first LF,
+// then a CR before it (find_first_of("\r\n") calls memchr on its two bytes
+// for every byte of the text).
 size_t LineEndFrom(std::string_view text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') return i;
-  }
-  return kNone;
+  if (from >= text.size()) return kNone;
+  const char* const start = text.data() + from;
+  const size_t size = text.size() - from;
+  const size_t lf = Offset(start, size, '\n');
+  const size_t end = Offset(start, lf, '\r');
+  return end == size ? kNone : from + end;
 }
 
 // The text without blanks (code 32) at either end, as Trim takes it.

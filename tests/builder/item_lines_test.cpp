@@ -94,6 +94,8 @@ TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
       {"keys\n\rmore\r\ntitle\r\n", true},  // LF CR is a line end as well
       {"keys\r\ntitle\n\rmore\r\n", true},
       {"keys\r\n\n\rtitle\r\n", true},
+      {"keys\rtitle\rtext\n", true},  // CR ends before the block's first LF
+      {"keys\r\rtitle\ntext\r", true},
       {"keys\r\n" + std::string(5000, 't') + "\r\n", true},
   };
   for (const Case& c : kCases) {
