@@ -10,14 +10,18 @@
 
 namespace nelk {
 
-/// The size of the first read of an item file: the first block a LineReader
-/// reads, so a file read either way sees the same reads.
-inline constexpr size_t kItemFirstBlockSize = 4 * 1024;
+/// The size of the first read of an item file. It holds the keyword and the
+/// title line of nearly every item (the index stores 60 and 70 bytes of
+/// them), and the kernel copies no more of the file than that: a larger
+/// block costs every item its copy, a line past this one costs one item a
+/// second read.
+inline constexpr size_t kItemFirstBlockSize = 512;
 
 /// Reads the keyword and title lines of one item file after another. Each
 /// file gets one read of its first block into a buffer kept for the next
 /// file; only when that block does not decide the lines does a LineReader go
-/// on from it, with the same reads it would have made from the start.
+/// on from it: the block's bytes, then the file's from where that read left
+/// it.
 class ItemFileReader {
  public:
   explicit ItemFileReader(ItemMode mode);

@@ -36,6 +36,9 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
       "",
       "keys\r\nti\x1atle\r\n",
       std::string(kBlock + 10, 'k') + "\x1a\r\ntitle\r\n",
+      // past the first block the reader goes on with its own blocks of 4 KiB
+      std::string(4 * 1024 - 1, 'k') + "\r\ntitle\r\n",
+      "keys\r\n" + std::string(4 * 1024 - 7, 't') + "\r\nafter",
       "short\r\nlast\r\n",  // after long files: nothing of theirs is left in the buffer
   };
   const ScratchDir dir;
