@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <optional>
 
 #include "door/item_index.h"
 #include "fakes/door_run.h"
@@ -48,7 +49,13 @@ class TextViewerTest : public ::testing::Test {
   }
   // How many times text was sent.
   int Count(const std::string& text) const { return testing::CountOf(fake.line->sent(), text); }
+  // Drive C at the call's home for the rest of the test.
+  void DriveCAtHome() {
+    driveC.emplace(std::vector<std::string>{"NELK_DRIVE_C"});
+    setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  }
   FakeCall fake;
+  std::optional<EnvironmentGuard> driveC;
 };
 
 TEST_F(TextViewerTest, FifteenLinesFitTheFirstPage) {
@@ -199,8 +206,7 @@ TEST_F(TextViewerTest, MissingItemOrHelpFileGivesTheNoticeAndOneAnswer) {
 // there: only a link to an item of the other directory is shown; the rest
 // is not there, and nothing of the file outside reaches the caller.
 TEST_F(TextViewerTest, AnItemThatIsNoRegularFileOfTheLibraryIsNotThere) {
-  const EnvironmentGuard drive({"NELK_DRIVE_C"});
-  setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  DriveCAtHome();
   const ScratchDir outside;
   outside.WriteFile("shadow", "root:SECRET:0:0\r\nsecret\r\nthe secret text\r\n");
   fake.dir.Write("MENU_A.ANS", "KLORGHAFS\r\nmenu\r\nthe menu text\r\n");
@@ -249,8 +255,7 @@ TEST_F(TextViewerTest, AnItemThatIsNoRegularFileOfTheLibraryIsNotThere) {
 // its directory or to another one, a link out, a file below a directory, or
 // in a directory reached through a link or by another case.
 TEST_F(TextViewerTest, TheViewerShowsWhatTheWholeLibraryOpens) {
-  const EnvironmentGuard drive({"NELK_DRIVE_C"});
-  setenv("NELK_DRIVE_C", fake.dir.path().c_str(), 1);
+  DriveCAtHome();
   const ScratchDir outside;
   outside.WriteFile("SHADOW.TXT", "KW\r\nShadow\r\nthe text outside\r\n");
   fake.dir.Write("DIR.FIL", "C:\\ITEMS  Items\r\nC:\\more  More\r\nC:\\LINKED  Linked\r\n");
