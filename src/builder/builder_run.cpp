@@ -111,13 +111,15 @@ std::vector<ListedItem> ReadItems(Run& run, const std::string& path, const DirSe
   const std::vector<FoundFile>& files = found.files;
   std::vector<ListedItem> items;
   items.reserve(files.size());
+  std::string row;  // the status row of one item after another, in one room
   for (const FoundFile& file : files) {
     if (IsExcluded(file.name)) {
       items.push_back({file.name, true, {}});
       continue;
     }
     StopOnSignal();
-    ShowProgress(run, kStatusRow, ReadingText(path, file.name));
+    SetReadingText(row, path, file.name);
+    ShowProgress(run, kStatusRow, row);
     items.push_back(
         {file.name, false, run.items.Read(run.library, found.directory, file.hostName)});
   }
@@ -142,16 +144,18 @@ std::string RecordKey(const Run& run, int directory, const std::string& name) {
   return DirectoryLetter(directory) + name;
 }
 
+// The items' titles are moved into their records.
 void BuildRecords(Run& run, int directory, const std::string& path,
-                  const std::vector<ListedItem>& items) {
-  for (const ListedItem& item : items) {
+                  std::vector<ListedItem>& items) {
+  for (ListedItem& item : items) {
     if (item.excluded) continue;
     if (!item.lines.keywords.empty()) {
       std::string keywords = StoredKeywords(item.lines.keywords);
       if (keywords.size() > kStoredKeywordBytes) {
         LogWarning(run, LongKeywordsLogLine(path, item.name, keywords.size()));
       }
-      run.index.Add({RecordKey(run, directory, item.name), std::move(keywords), item.lines.title});
+      run.index.Add(
+          {RecordKey(run, directory, item.name), std::move(keywords), std::move(item.lines.title)});
       continue;
     }
     run.screen.WriteRow(kStatusRow, NoTextfileText(item.name));
@@ -169,7 +173,7 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   }
   if (!run.context.quiet) run.screen.ShowNames(NamesOf(files));
   ShowCounts(run, static_cast<int>(files.size()));
-  const std::vector<ListedItem> items = ReadItems(run, path, found);
+  std::vector<ListedItem> items = ReadItems(run, path, found);
   ShowProgress(run, kStatusRow, kBuildingText);
   BuildRecords(run, directory, path, items);
   ShowProgress(run, kStatusRow, kClosingText);

@@ -24,8 +24,8 @@ std::string Joined(std::initializer_list<std::string_view> parts, size_t blanks 
 
 std::string BuilderNumber(long long value) { return FormatNumber(value) + " "; }
 
-std::string ReadingText(std::string_view path, std::string_view name) {
-  return Joined({"Reading: ", path, name}, 25);
+void SetReadingText(std::string& text, std::string_view path, std::string_view name) {
+  text.assign("Reading: ").append(path).append(name).append(25, ' ');
 }
 
 std::string EmptyDirectoryText(std::string_view path) {

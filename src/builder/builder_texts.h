@@ -39,8 +39,9 @@ inline constexpr std::string_view kDoneLine = "Done.";
 /// A number as the builder shows it: the sign position, the digits, a blank.
 std::string BuilderNumber(long long value);
 
-/// Row 21 while an item file is read: "Reading: ", path, name, 25 blanks.
-std::string ReadingText(std::string_view path, std::string_view name);
+/// Row 21 while an item file is read: "Reading: ", path, name, 25 blanks,
+/// made in text, whose room serves one item after another.
+void SetReadingText(std::string& text, std::string_view path, std::string_view name);
 /// Row 21 for a directory without item files: the path and 10 blanks.
 std::string EmptyDirectoryText(std::string_view path);
 /// Row 21 for an item without keywords: the name padded to 60 with blanks.

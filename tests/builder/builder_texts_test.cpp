@@ -20,9 +20,11 @@ TEST(BuilderTextsTest, NumbersHaveASignPositionAndATrailingBlank) {
 }
 
 TEST(BuilderTextsTest, StatusTextsCarryTheirWipingBlanks) {
-  EXPECT_EQ(ReadingText("C:\\ITEMS\\", "FOO.TXT"),
-            "Reading: C:\\ITEMS\\FOO.TXT" + std::string(25, ' '));
-  EXPECT_EQ(ReadingText("", "FOO.TXT"), "Reading: FOO.TXT" + std::string(25, ' '));
+  std::string reading = "what an earlier, longer item left in the row";
+  SetReadingText(reading, "C:\\ITEMS\\", "FOO.TXT");
+  EXPECT_EQ(reading, "Reading: C:\\ITEMS\\FOO.TXT" + std::string(25, ' '));
+  SetReadingText(reading, "", "FOO.TXT");
+  EXPECT_EQ(reading, "Reading: FOO.TXT" + std::string(25, ' '));
   EXPECT_EQ(EmptyDirectoryText("C:\\X\\"), "Empty or illegal directory C:\\X\\" + std::string(10, ' '));
   EXPECT_EQ(EmptyDirectoryText(""), "Empty or illegal directory " + std::string(10, ' '));
   EXPECT_EQ(NoTextfileText("FOO.TXT"), "No NELK textfile: FOO.TXT" + std::string(53, ' '));
