@@ -1,6 +1,8 @@
 // ANSI colour sequences taken out of screen texts for callers in ASCII mode.
 #include "door/strip_ansi.h"
 
+#include <cstring>
+
 namespace nelk {
 
 void StripAnsi(std::string& text) {
@@ -23,25 +25,33 @@ void StripAnsi(std::string& text) {
 }
 
 std::string StripAnsiByLine(std::string_view lines) {
-  std::string out;
-  out.reserve(lines.size());
-  size_t from = 0;
-  for (;;) {
-    const size_t esc = lines.find('\x1b', from);
-    if (esc == std::string_view::npos) break;
-    const size_t m = lines.find('m', esc);
-    if (m != std::string_view::npos && lines.substr(esc, m - esc).find('\n') == lines.npos) {
-      out.append(lines.substr(from, esc - from));
-      from = m + 1;
-      continue;
+  if (lines.empty()) return {};
+  // The kept bytes are copied into a buffer of the text's size; each ESC is
+  // followed through once, byte by byte, as colour sequences are short.
+  std::string out(lines.size(), '\0');
+  char* to = out.data();
+  const char* from = lines.data();
+  const char* const end = from + lines.size();
+  const auto keep = [&to](const char* begin, const char* stop) {
+    const size_t size = static_cast<size_t>(stop - begin);
+    std::memcpy(to, begin, size);
+    to += size;
+  };
+  while (const void* found = std::memchr(from, '\x1b', static_cast<size_t>(end - from))) {
+    const char* const esc = static_cast<const char*>(found);
+    const char* stop = esc + 1;
+    while (stop != end && *stop != 'm' && *stop != '\n') ++stop;
+    if (stop != end && *stop == 'm') {
+      keep(from, esc);
+      from = stop + 1;
+    } else {
+      // An ESC with no "m" after it in its line: the rest of that line stays.
+      keep(from, stop);
+      from = stop;
     }
-    // An ESC with no "m" after it in its line: the rest of that line stays.
-    const size_t lineFeed = lines.find('\n', esc);
-    const size_t next = lineFeed == std::string_view::npos ? lines.size() : lineFeed;
-    out.append(lines.substr(from, next - from));
-    from = next;
   }
-  out.append(lines.substr(from));
+  keep(from, end);
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 
