@@ -105,7 +105,8 @@ ItemPath ItemPathOf(const Call& call, std::string_view storedName) {
   std::string fileName(storedName.empty() ? storedName : storedName.substr(1));
   const int number = storedName.empty() ? 0 : DirectoryNumber(storedName.front());
   if (number < 1 || static_cast<size_t>(number) > list.count()) return {std::move(fileName), false};
-  return {list.entries[static_cast<size_t>(number) - 1].path + fileName};
+  const auto directory = static_cast<size_t>(number);
+  return {list.entries[directory - 1].path + fileName, true, directory};
 }
 
 void ReportLetterMismatch(Call& call) {

@@ -1,6 +1,7 @@
 // The door's side of the database: the directory list, the keywords in memory, item paths.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ std::string ResolveItemPath(Call& call, std::string_view storedName);
 struct ItemPath {
   std::string dosPath;
   bool letterFits = true;  // false: the bare file name, a mismatch to report
+  size_t directory = 0;    // the entry of DIR.FIL its letter names, from 1; 0: none
 };
 ItemPath ItemPathOf(const Call& call, std::string_view storedName);
 

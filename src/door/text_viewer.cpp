@@ -53,18 +53,17 @@ std::string LineEndText() { return std::string(kLineEnd); }
 
 ViewedFile ItemFile(Call& call, size_t record) {
   const IndexRecord index = ReadIndexRecord(call, record);
-  ViewedFile viewed{record, ResolveItemPath(call, TrimRight(index.key)), index.title, "", ""};
-  viewed.designation = viewed.path;
+  const ItemPath path = ItemPathOf(call, TrimRight(index.key));
+  if (!path.letterFits) ReportLetterMismatch(call);
+  ViewedFile viewed{record, path.dosPath, index.title, path.dosPath, ""};
   const DirectoryList& list = call.directories;
   if (!list.present) viewed.libraryDirectory = call.state.indexDirectory;
-  if (list.present && !TrimRight(index.key).empty()) {
-    const int number = DirectoryNumber(index.key.front());
-    if (number >= 1 && static_cast<size_t>(number) <= list.count()) {
-      viewed.libraryDirectory = list.entries[static_cast<size_t>(number) - 1].path;
-      const std::string& about = list.entries[static_cast<size_t>(number) - 1].description;
-      if (!about.empty()) {
-        viewed.designation = index.key.substr(1) + " (" + call.prompts[40] + " " + about + ")";
-      }
+  if (path.directory > 0) {
+    const DirectoryEntry& entry = list.entries[path.directory - 1];
+    viewed.libraryDirectory = entry.path;
+    if (!entry.description.empty()) {
+      viewed.designation =
+          index.key.substr(1) + " (" + call.prompts[40] + " " + entry.description + ")";
     }
   }
   return viewed;
