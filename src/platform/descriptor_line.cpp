@@ -52,6 +52,7 @@ DescriptorLine::DescriptorLine(int readFd, int writeFd, LineTimeouts timeouts)
       writeToSocket_(IsSocket(writeFd)),
       sendFlushThreshold_(kind_ == LineKind::kSerialPort ? kSerialSendFlushThreshold
                                                          : kSendFlushThreshold),
+      eagerWrites_(kind_ == LineKind::kTerminal || kind_ == LineKind::kSerialPort),
       timeouts_(timeouts),
       raw_(readFd),
       readNonBlocking_(readFd),
@@ -63,6 +64,7 @@ DescriptorLine::~DescriptorLine() {
 
 size_t DescriptorLine::Send(std::string_view bytes) {
   if (!Usable() || Signalled()) return 0;
+  const size_t queuedBefore = output_.size();
   if (kind_ != LineKind::kTelnet) {
     AppendForLine(output_.Tail(), bytes, form_);
   } else if (form_.charset == LineCharset::kCp437 && !form_.ansiClear) {
@@ -76,6 +78,18 @@ size_t DescriptorLine::Send(std::string_view bytes) {
     Drain(LiveBounds(true));
   } else if (output_.size() > sendFlushThreshold_) {
     Drain(LiveBounds(false));
+  } else if (eagerWrites_ && !held_ && !lineFlow_) {
+    // A terminal's kernel buffer holds a few KiB only: one write without a
+    // wait for every 8 KiB queued keeps its reader fed while the door forms
+    // more text (a try for every small text would mostly find no room). The
+    // text of this Send stays queued: the last text before a prompt's wait
+    // (the prompt) reaches the caller only in that wait, after the door has
+    // cleared the input, so that no answer typed to it is cleared.
+    queuedSinceWriteTry_ += output_.size() - queuedBefore;
+    if (queuedSinceWriteTry_ >= kTerminalWriteEvery && queuedBefore > 0) {
+      queuedSinceWriteTry_ = 0;
+      if (WriteSome(queuedBefore) == WriteOutcome::kFailed) MarkLost();
+    }
   }
   return Usable() && !Signalled() ? bytes.size() : 0;
 }
@@ -83,6 +97,7 @@ size_t DescriptorLine::Send(std::string_view bytes) {
 bool DescriptorLine::Flush() {
   if (!Usable()) return false;
   lastEmptyLook_ = -kForever;  // a wait for input may follow: the next look asks the kernel
+  queuedSinceWriteTry_ = 0;     // the output after a wait is a new text: see Send
   return Drain(LiveBounds(false));
 }
 
@@ -270,8 +285,8 @@ bool DescriptorLine::Drain(const DrainBounds& bounds) {
   return !lost_;
 }
 
-DescriptorLine::WriteOutcome DescriptorLine::WriteSome() {
-  const size_t size = std::min(output_.size(), kWriteChunk);
+DescriptorLine::WriteOutcome DescriptorLine::WriteSome(size_t most) {
+  const size_t size = std::min({output_.size(), kWriteChunk, most});
   const char* const head = output_.Pending().data();
   const ssize_t n = writeToSocket_ ? send(writeFd_, head, size, MSG_NOSIGNAL)
                                    : write(writeFd_, head, size);

@@ -37,6 +37,12 @@ inline constexpr size_t kSendFlushThreshold = 64 * 1024;
 /// The same on a serial line, where at the line's speed this is about how far
 /// the output runs on after a stop key.
 inline constexpr size_t kSerialSendFlushThreshold = 16 * 1024;
+/// On a terminal (a pseudo-terminal or a serial line), whose kernel buffer
+/// holds a few KiB only, Send also writes what the kernel takes of the texts
+/// queued before it, without a wait, each time this much more has been
+/// queued since the last wait: its reader is kept fed while the door forms a
+/// long output, and a prompt still goes out only in the wait for its answer.
+inline constexpr size_t kTerminalWriteEvery = 8 * 1024;
 /// A look at the descriptor that found no input stands this long for
 /// ByteWaiting and Receive, or until the next Flush (every wait for input
 /// comes after one): a door looking for a stop key after every few KiB of
@@ -124,7 +130,7 @@ class DescriptorLine final : public Line {
   /// signal dropped the queue.
   bool Drain(const DrainBounds& bounds);
   /// One write of the queue's head.
-  WriteOutcome WriteSome();
+  WriteOutcome WriteSome(size_t most = std::numeric_limits<size_t>::max());
   /// Waits up to seconds for room to write (when wanted), for input or for
   /// a signal.
   void WaitForRoomOrInput(double seconds, bool wantRoom);
@@ -135,6 +141,7 @@ class DescriptorLine final : public Line {
   const LineKind kind_;
   const bool writeToSocket_;
   const size_t sendFlushThreshold_;
+  const bool eagerWrites_;  // a terminal: see kTerminalWriteEvery
   const LineTimeouts timeouts_;
   const SignalWatch signals_;  // a signal since the line was opened ends its output
   RawTerminal raw_;
@@ -154,6 +161,7 @@ class DescriptorLine final : public Line {
   bool lineFlow_ = false;     // XON/XOFF done here (not by a terminal driver)
   bool held_ = false;         // ^S received, output waits for ^Q
   bool breakSeen_ = false;
+  size_t queuedSinceWriteTry_ = 0;  // bytes Send queued since its last write without a wait
   double lastEmptyLook_ = -std::numeric_limits<double>::infinity();  // monotonic seconds
 };
 

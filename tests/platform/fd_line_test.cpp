@@ -344,7 +344,6 @@ TEST(FdLine, SendWritesTheQueueOutOnceItHoldsMoreThanTheLinesThreshold) {
     size_t threshold;
   };
   const Case kCases[] = {
-      {"pty", fdtest::PtyPair, kSendFlushThreshold},
       {"unix socket", fdtest::UnixSocketPair, kSendFlushThreshold},
       {"tcp", fdtest::TcpPair, kSendFlushThreshold},
   };
@@ -360,6 +359,28 @@ TEST(FdLine, SendWritesTheQueueOutOnceItHoldsMoreThanTheLinesThreshold) {
     reader.join();
     EXPECT_TRUE(got == full + "r") << c.name << ": " << got.size() << " bytes";
   }
+}
+
+// A terminal's kernel buffer is small: its reader gets a long output while
+// more is formed, without a wait for room and long before the threshold; the
+// last text (a prompt) goes out only in the wait, after the input is cleared.
+TEST(FdLine, OnATerminalSendWritesTheTextsBeforeItEveryFewKib) {
+  DescriptorPair pair = fdtest::PtyPair();
+  const auto line = OpenLine(pair.line.get());
+  const std::string half(kTerminalWriteEvery / 2, 's');
+  const std::string rest(kTerminalWriteEvery / 2 - 1, 't');
+  // Output queued before a wait counts for nothing after it.
+  EXPECT_EQ(line->Send(half), half.size());
+  EXPECT_TRUE(line->Flush());
+  EXPECT_EQ(ReadFor(pair.caller.get(), half.size(), kTimeout), half);
+  EXPECT_EQ(line->Send(half), half.size());
+  EXPECT_EQ(line->Send(rest), rest.size());
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.1));  // queued, not written yet
+  EXPECT_EQ(line->Send("Prompt? "), 8u);
+  EXPECT_EQ(ReadFor(pair.caller.get(), half.size() + rest.size(), kTimeout), half + rest);
+  EXPECT_TRUE(StaysQuiet(pair.caller.get(), 0.1));  // the prompt waits for the wait
+  EXPECT_TRUE(line->Flush());
+  EXPECT_EQ(ReadFor(pair.caller.get(), 8, kTimeout), "Prompt? ");
 }
 
 // Over a pseudo-terminal the writes are partial: the queue goes out in pieces.
