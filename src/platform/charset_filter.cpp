@@ -55,16 +55,10 @@ std::array<std::pair<char32_t, unsigned char>, 127> MakeByteOfCharacter() {
   return table;
 }
 
-// The offset of the first byte from `from` on that the form changes: a form
-// feed with the ANSI clear, a byte above 127 in UTF-8; the size when none.
+// The offset of the first byte from `from` on that the UTF-8 form changes:
+// a byte above 127, a form feed with the ANSI clear; the size when none.
 // Eight bytes are looked at at once, as runs of plain text are the rule.
-size_t NextChange(std::string_view bytes, size_t from, const LineOutputForm& form) {
-  const bool utf8 = form.charset == LineCharset::kUtf8;
-  if (!utf8) {
-    const void* ff = std::memchr(bytes.data() + from, kFormFeed, bytes.size() - from);
-    return ff != nullptr ? static_cast<size_t>(static_cast<const char*>(ff) - bytes.data())
-                         : bytes.size();
-  }
+size_t NextUtf8Change(std::string_view bytes, size_t from, bool ansiClear) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   constexpr uint64_t kFormFeeds = kOnes * static_cast<unsigned char>(kFormFeed);
@@ -73,7 +67,7 @@ size_t NextChange(std::string_view bytes, size_t from, const LineOutputForm& for
     uint64_t word = 0;
     std::memcpy(&word, bytes.data() + at, 8);
     uint64_t found = word & kHighBits;
-    if (form.ansiClear) {
+    if (ansiClear) {
       const uint64_t feeds = word ^ kFormFeeds;  // a zero byte where a form feed is
       found |= (feeds - kOnes) & ~feeds & kHighBits;
     }
@@ -81,9 +75,38 @@ size_t NextChange(std::string_view bytes, size_t from, const LineOutputForm& for
   }
   for (; at < bytes.size(); ++at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= 0x80 || (byte == kFormFeed && form.ansiClear)) return at;
+    if (byte >= 0x80 || (byte == kFormFeed && ansiClear)) return at;
   }
   return at;
+}
+
+// The next form feed at or after from, or the size.
+size_t NextFormFeed(std::string_view bytes, size_t from) {
+  const void* ff = std::memchr(bytes.data() + from, kFormFeed, bytes.size() - from);
+  return ff != nullptr ? static_cast<size_t>(static_cast<const char*>(ff) - bytes.data())
+                       : bytes.size();
+}
+
+// The form feeds of the bytes.
+size_t FormFeeds(std::string_view bytes) {
+  size_t feeds = 0;
+  for (size_t at = NextFormFeed(bytes, 0); at < bytes.size(); at = NextFormFeed(bytes, at + 1)) {
+    ++feeds;
+  }
+  return feeds;
+}
+
+// CP437 with the ANSI clear: the runs between form feeds appended as they
+// are, each form feed as the clear; form feeds are rare, so one pass of
+// memchr does it.
+void AppendWithAnsiClear(std::string& out, std::string_view bytes) {
+  for (size_t from = 0; from < bytes.size();) {
+    const size_t feed = NextFormFeed(bytes, from);
+    out.append(bytes.substr(from, feed - from));
+    if (feed == bytes.size()) break;
+    out.append(kAnsiClear);
+    from = feed + 1;
+  }
 }
 
 }  // namespace
@@ -95,33 +118,25 @@ unsigned char Cp437ByteOf(char32_t character) {
   return found != table.end() && found->first == character ? found->second : 0;
 }
 
-// The form feeds of the bytes, when each becomes the ANSI clear.
-size_t FormFeeds(std::string_view bytes, const LineOutputForm& form) {
-  size_t feeds = 0;
-  if (!form.ansiClear) return 0;
-  for (const char* p = bytes.data(), *end = p + bytes.size();
-       (p = static_cast<const char*>(std::memchr(p, kFormFeed, static_cast<size_t>(end - p))));
-       ++p) {
-    ++feeds;
-  }
-  return feeds;
-}
-
 void AppendForLine(std::string& out, std::string_view bytes, const LineOutputForm& form) {
-  if (form.charset == LineCharset::kCp437 && !form.ansiClear) {
-    out.append(bytes);
+  if (form.charset == LineCharset::kCp437) {
+    if (form.ansiClear) {
+      AppendWithAnsiClear(out, bytes);
+    } else {
+      out.append(bytes);
+    }
     return;
   }
   // Written in place through a pointer: room for the longest form of every
   // byte (three for a character, the clear for a form feed), cut after.
   const std::array<Utf8Form, 128>& forms = Utf8Forms();
   const size_t start = out.size();
-  const size_t grow = form.charset == LineCharset::kUtf8 ? 3 : 1;
+  const size_t feeds = form.ansiClear ? FormFeeds(bytes) : 0;
   // One byte more, as a character's form is copied four bytes at a time.
-  out.resize(start + bytes.size() * grow + FormFeeds(bytes, form) * (kAnsiClear.size() - 1) + 1);
+  out.resize(start + bytes.size() * 3 + feeds * (kAnsiClear.size() - 1) + 1);
   char* to = out.data() + start;
   for (size_t from = 0; from < bytes.size();) {
-    size_t next = NextChange(bytes, from, form);
+    size_t next = NextUtf8Change(bytes, from, form.ansiClear);
     std::memcpy(to, bytes.data() + from, next - from);
     to += next - from;
     if (next == bytes.size()) break;
@@ -131,9 +146,7 @@ void AppendForLine(std::string& out, std::string_view bytes, const LineOutputFor
       ++next;
     }
     // Characters come in runs (box drawing, shades): taken here one by one.
-    const bool toUtf8 = form.charset == LineCharset::kUtf8;
-    for (; toUtf8 && next < bytes.size() && static_cast<unsigned char>(bytes[next]) >= 0x80;
-         ++next) {
+    for (; next < bytes.size() && static_cast<unsigned char>(bytes[next]) >= 0x80; ++next) {
       const auto byte = static_cast<unsigned char>(bytes[next]);
       if (byte == 0xFF) continue;
       const Utf8Form& utf8 = forms[byte - 0x80];
