@@ -42,13 +42,6 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
-std::string Join(const std::string& dir, std::string_view name) {
-  std::string joined = dir;
-  if (!joined.empty() && joined.back() != '/') joined += '/';
-  joined.append(name);
-  return joined;
-}
-
 // Where a DOS path starts on the host, and the part of it left to look up.
 // "X:NAME" (drive without separator) is taken from the root of drive X, as the
 // programs keep no current directory per drive.
@@ -96,10 +89,10 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
 // The host path of an existing entry of dir: the exact name when it exists,
 // else a name differing only in case.
 std::optional<std::string> LookUp(const std::string& dir, std::string_view name) {
-  std::string exact = Join(dir, name);
+  std::string exact = JoinHostPath(dir, name);
   if (EntryExists(exact)) return exact;
   if (const std::optional<std::string> match = FindIgnoringCase(dir, name)) {
-    return Join(dir, *match);
+    return JoinHostPath(dir, *match);
   }
   return std::nullopt;
 }
@@ -125,7 +118,7 @@ std::string ResolveFrom(std::string path, std::string_view rest, bool capitalize
     } else {
       searching = searching && (part == "." || part == "..");
       const bool capitalize = capitalizeNew && !searching && i + 1 == parts.size();
-      path = Join(path, capitalize ? Capitals(part) : std::string(part));
+      path = JoinHostPath(path, capitalize ? Capitals(part) : std::string(part));
     }
   }
   return path;
@@ -157,6 +150,13 @@ std::string CanonicalRoot(char drive) {
 }
 
 }  // namespace
+
+std::string JoinHostPath(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined.append(name);
+  return joined;
+}
 
 std::string HostPath(const DosDrives& drives, std::string_view dosPath) {
   return Resolve(drives, dosPath, false);

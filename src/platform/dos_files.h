@@ -33,6 +33,10 @@ std::string HostPathForCreate(const DosDrives& drives, std::string_view dosPath)
 /// ends at a separator (or is a bare drive "X:").
 std::string HostPathIn(const std::string& hostDirectory, std::string_view dosPath);
 
+/// A host directory's path and a name in it, with one "/" between them (a
+/// directory of "" is the current one: the name alone).
+std::string JoinHostPath(const std::string& directory, std::string_view name);
+
 /// The length of the directory part of a DOS path: up to its last separator
 /// (included), else its drive "X:", else 0.
 size_t DosDirectoryLength(std::string_view dosPath);

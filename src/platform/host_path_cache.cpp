@@ -4,17 +4,6 @@
 #include "platform/directory_handle.h"
 
 namespace nelk {
-namespace {
-
-std::string Joined(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path.append(name);
-  return path;
-}
-
-}  // namespace
-
 std::string HostPathCache::HostPathOf(std::string_view dosPath) {
   dosPath = dosPath.substr(0, dosPath.find('\0'));  // host names end at a zero byte
   const size_t split = DosDirectoryLength(dosPath);
@@ -35,7 +24,7 @@ std::string HostPathCache::HostPathOf(std::string_view dosPath) {
   // The exact name is what the host lookup takes first; "." and ".." name
   // no file and are left to the host.
   if (name != "." && name != ".." && directory.names.find(name) != directory.names.end()) {
-    return Joined(directory.hostPath, name);
+    return JoinHostPath(directory.hostPath, name);
   }
   return HostPathIn(directory.hostPath, name);
 }

@@ -39,4 +39,14 @@ LineKind ClassifyDescriptor(int fd) {
   return LineKind::kStream;
 }
 
+bool SameEndpoint(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  // A terminal opened twice (the BBS's pseudo-terminal as 0, 1 and 2) is one
+  // device under two open files.
+  if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace nelk

@@ -20,4 +20,9 @@ bool IsSocket(int fd);
 /// True when fd is a terminal (a serial port or a pseudo-terminal).
 bool IsTerminal(int fd);
 
+/// True when descriptors a and b are open on the same terminal, socket, pipe
+/// (either end) or file: copies of one descriptor, or two openings of one
+/// terminal. False when either is not open.
+bool SameEndpoint(int a, int b);
+
 }  // namespace nelk

@@ -2,12 +2,12 @@
 #include "platform/standard_error.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/line_kind.h"
 #include "platform/non_blocking.h"
 
 namespace nelk {
@@ -19,16 +19,6 @@ bool IsReadOnly(int fd) {
 }
 
 }  // namespace
-
-bool SameEndpoint(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
-  // A terminal opened twice (the BBS's pseudo-terminal as 0, 1 and 2) is one
-  // device under two open files.
-  if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 bool IsCallersLine(int fd, int lineFd) {
   if (lineFd < 0) return false;

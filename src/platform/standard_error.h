@@ -5,11 +5,6 @@
 
 namespace nelk {
 
-/// True when descriptors a and b are open on the same terminal, socket, pipe
-/// (either end) or file: copies of one descriptor, or two openings of one
-/// terminal. False when either is not open.
-bool SameEndpoint(int a, int b);
-
 /// True when descriptor fd is the caller's line whose input is descriptor
 /// lineFd (-1: there is none), as OpenLine opens it: lineFd itself, and for
 /// standard input open for reading only also standard output, where the

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/byte_queue.h"
 #include "platform/console_filter.h"
 #include "platform/cp437.h"
+#include "platform/line_kind.h"
 #include "platform/non_blocking.h"
 #include "platform/signals.h"
 #include "platform/terminal_mode.h"
@@ -29,13 +29,6 @@ constexpr size_t kFlushThreshold = 16 * 1024;
 // Keys typed and not yet read; beyond it input stays in the kernel, so that
 // a keyboard that never stops (a pipe of endless input) holds no more.
 constexpr size_t kKeyLimit = 64 * 1024;
-
-bool SameTerminal(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
-         sa.st_rdev == sb.st_rdev;
-}
 
 // Closes a descriptor the console opened for itself, after everything that
 // still uses it (raw mode, flags) has been put back.
@@ -61,7 +54,7 @@ class TerminalConsole final : public Console {
         inFd_(inFd),
         outFd_(outFd),
         rawIn_(inFd) {
-    if (outFd != inFd && isatty(outFd) && !SameTerminal(inFd, outFd)) rawOut_.emplace(outFd);
+    if (outFd != inFd && isatty(outFd) && !SameEndpoint(inFd, outFd)) rawOut_.emplace(outFd);
     // A UTF-8 terminal shows the code page's characters and types UTF-8.
     utf8Out_ = isatty(outFd) && LocaleIsUtf8();
     utf8In_ = isatty(inFd) && LocaleIsUtf8();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/line_kind.h"
 #include "platform/test_descriptors.h"
 
 namespace nelk {
