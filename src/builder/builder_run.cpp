@@ -15,13 +15,12 @@
 #include "platform/item_library.h"
 #include "platform/signals.h"
 #include "shared/directory_list.h"
+#include "shared/index_record.h"
 
 namespace nelk {
 namespace {
 
 constexpr size_t kMostNamesPerDirectory = 1100;
-// The keyword bytes a record holds; the door finds no word past them.
-constexpr size_t kStoredKeywordBytes = 60;
 constexpr int kStatusRow = 21;
 constexpr int kItemsInDirRow = 23;
 constexpr int kTotalRow = 24;
@@ -151,7 +150,7 @@ void BuildRecords(Run& run, int directory, const std::string& path,
     if (item.excluded) continue;
     if (!item.lines.keywords.empty()) {
       std::string keywords = StoredKeywords(item.lines.keywords);
-      if (keywords.size() > kStoredKeywordBytes) {
+      if (keywords.size() > kKeywordsWidth) {  // the door finds no word past them
         LogWarning(run, LongKeywordsLogLine(path, item.name, keywords.size()));
       }
       run.index.Add(

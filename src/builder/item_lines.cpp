@@ -1,7 +1,6 @@
 // The two lines of an item file the index takes: keywords and title, by item mode.
 #include "builder/item_lines.h"
 
-#include <cstring>
 #include <utility>
 
 #include "shared/bytes.h"
@@ -14,24 +13,6 @@ constexpr char kEndOfFile = 26;
 // 70 bytes the index stores, and a line of many megabytes is not held.
 constexpr size_t kKeptLineBytes = 64 * 1024;
 constexpr auto kNone = std::string_view::npos;
-
-// The offset of the first such byte among the size bytes at start, else size.
-size_t Offset(const char* start, size_t size, char byte) {
-  const void* const found = std::memchr(start, byte, size);
-  return found == nullptr ? size : static_cast<size_t>(static_cast<const char*>(found) - start);
-}
-
-// The first CR or LF of the text at or after from, else kNone: the first LF,
-// then a CR before it (find_first_of("\r\n") calls memchr on its two bytes
-// for every byte of the text).
-size_t LineEndFrom(std::string_view text, size_t from) {
-  if (from >= text.size()) return kNone;
-  const char* const start = text.data() + from;
-  const size_t size = text.size() - from;
-  const size_t lf = Offset(start, size, '\n');
-  const size_t end = Offset(start, lf, '\r');
-  return end == size ? kNone : from + end;
-}
 
 // The text without blanks (code 32) at either end, as Trim takes it.
 std::string_view WithoutBlanks(std::string_view text) {
@@ -67,8 +48,8 @@ ItemLines ReadItemLines(LineReader& lines, ItemMode mode) {
 // take (the reader drops them, also between the two bytes of a pair). Only
 // the bytes up to the second line's end are looked through for a byte 26.
 std::optional<ItemLines> ItemLinesOfFirstBlock(std::string_view block, ItemMode mode) {
-  const size_t firstEnd = LineEndFrom(block, 0);
-  const size_t secondEnd = firstEnd == kNone ? kNone : LineEndFrom(block, firstEnd + 2);
+  const size_t firstEnd = FindLineEnd(block);
+  const size_t secondEnd = firstEnd == kNone ? kNone : FindLineEnd(block, firstEnd + 2);
   const size_t endOfFile = block.substr(0, secondEnd).find(kEndOfFile);
   const bool dataEnds = endOfFile != kNone || block.empty();
   const std::string_view data = block.substr(0, endOfFile);
@@ -85,7 +66,7 @@ std::optional<ItemLines> ItemLinesOfFirstBlock(std::string_view block, ItemMode 
   const char pair = data[firstEnd] == '\r' ? '\n' : '\r';
   if (secondStart < data.size() && data[secondStart] == pair) ++secondStart;
   const std::string_view rest = data.substr(secondStart);
-  const size_t restEnd = LineEndFrom(rest, 0);
+  const size_t restEnd = FindLineEnd(rest);
   if (restEnd == kNone && !dataEnds) return std::nullopt;
   return InPlaces(data.substr(0, firstEnd), rest.substr(0, restEnd), mode);
 }

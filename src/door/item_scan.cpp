@@ -34,14 +34,6 @@ size_t LastLineEnd(std::string_view text) {
   return cr != nullptr ? from - 1 : std::string_view::npos;
 }
 
-// The offset of the first CR or LF in text, or its size.
-size_t FirstLineEnd(std::string_view text) {
-  const void* cr = memchr(text.data(), '\r', text.size());
-  const size_t until = cr != nullptr ? OffsetOf(text, cr) : text.size();
-  const void* lf = memchr(text.data(), '\n', until);
-  return lf != nullptr ? OffsetOf(text, lf) : until;
-}
-
 }  // namespace
 
 ItemScanner::ItemScanner(std::vector<std::string> words, ScanSizes sizes)
@@ -72,7 +64,8 @@ bool ItemScanner::BlockMatches(char* block, size_t size) const {
     if (at == std::string_view::npos) return false;
     const size_t before = LastLineEnd(text.substr(from, at - from));
     const size_t start = before != std::string_view::npos ? from + before + 1 : from;
-    const size_t end = at + FirstLineEnd(text.substr(at));
+    const size_t lineEnd = FindLineEnd(text, at);
+    const size_t end = lineEnd != std::string_view::npos ? lineEnd : size;
     // The rest of the search starts after this line, so it may change.
     UpperCase(block + start, end - start);
     if (HoldsAllWords(text.substr(start, end - start), words_)) return true;

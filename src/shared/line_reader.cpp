@@ -7,6 +7,11 @@
 namespace nelk {
 namespace {
 
+// The offset in text of a byte found in it.
+size_t OffsetIn(std::string_view text, const void* byte) {
+  return static_cast<size_t>(static_cast<const char*>(byte) - text.data());
+}
+
 // The first read of a file is small, as most readers want only a line or two
 // of it (the builder, the screen files); later reads take large blocks.
 constexpr size_t kFirstBlockSize = 4 * 1024;
@@ -24,6 +29,17 @@ void AppendWithoutNuls(std::string& line, const char* begin, const char* end) {
 }
 
 }  // namespace
+
+size_t FindLineEnd(std::string_view text, size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  // The first LF, then a CR before it: each search runs over no more than it must.
+  const std::string_view rest = text.substr(from);
+  const void* lf = std::memchr(rest.data(), '\n', rest.size());
+  const size_t until = lf != nullptr ? OffsetIn(rest, lf) : rest.size();
+  const void* cr = std::memchr(rest.data(), '\r', until);
+  const size_t end = cr != nullptr ? OffsetIn(rest, cr) : until;
+  return end == rest.size() ? std::string_view::npos : from + end;
+}
 
 LineReader::LineReader(ByteSource& source) : source_(source) {}
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@ class SourceOf final : public ByteSource {
  private:
   File& file_;
 };
+
+/// The offset of the first line end (a CR or an LF) in text at or after
+/// from, where the line reader ends a line; npos when there is none.
+size_t FindLineEnd(std::string_view text, size_t from = 0);
 
 /// Reads text lines in large blocks: a line ends at CR, at LF, at CR LF or at
 /// LF CR (each pair one line end), so that DOS files and the files of Linux
