@@ -28,6 +28,14 @@ bool HoldsByteOf(std::string_view bytes, std::string_view set) {
                      [bytes](char c) { return bytes.find(c) != std::string_view::npos; });
 }
 
+// The bytes before the first one no line of the list may hold anywhere (NUL,
+// byte 26, byte 255): where the lines a block sends whole must end.
+std::string_view BeforeForbiddenByte(std::string_view bytes) {
+  size_t limit = bytes.size();
+  for (const char c : std::string_view("\0\x1a\xff", 3)) limit = std::min(limit, bytes.find(c));
+  return bytes.substr(0, limit);
+}
+
 // What is left after the plain lines of a block may be the start of the next
 // plain line: it holds none of the bytes such a line may not hold, save a CR
 // as its last byte, whose LF is not read yet.
@@ -193,9 +201,7 @@ void ShowAreaList(Call& call) {
 }
 
 size_t LfLinesLength(std::string_view bytes) {
-  size_t limit = bytes.size();
-  for (const char c : std::string_view("\0\x1a\xff", 3)) limit = std::min(limit, bytes.find(c));
-  const std::string_view head = bytes.substr(0, limit);
+  const std::string_view head = BeforeForbiddenByte(bytes);
   std::string_view lines = head.substr(0, head.find('\r'));
   // The last LF ends a line of its own only when the byte after it is known
   // and no CR (which would pair with it): else that line is left out.
@@ -210,9 +216,7 @@ size_t LfLinesLength(std::string_view bytes) {
 
 size_t PlainLinesLength(std::string_view bytes) {
   // Nothing from the first byte a plain line may never hold.
-  size_t limit = bytes.size();
-  for (const char c : std::string_view("\0\x1a\xff", 3)) limit = std::min(limit, bytes.find(c));
-  const std::string_view head = bytes.substr(0, limit);
+  const std::string_view head = BeforeForbiddenByte(bytes);
   // Usually everything up to the last LF is plain lines.
   const size_t lastLineFeed = head.rfind('\n');
   if (lastLineFeed == std::string_view::npos) return 0;
