@@ -229,7 +229,7 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
                               : "No file HELP.ASC or HELP.ANS found");
     return;
   }
-  const FileDate date = GetFileDate(call.drives, viewed.path);
+  const FileDate date = opened->Date();
   call.lastItemRecord = record;
   SourceOf<HostFile> source(*opened);
   WatchedSource watched = WatchedForCall(call, source);

@@ -189,9 +189,12 @@ int FileExists(const DosDrives& drives, std::string_view name) {
 
 FileDate GetFileDate(const DosDrives& drives, std::string_view name) {
   const std::optional<struct stat> info = StatForRead(HostPath(drives, name));
-  if (!info) return {};
+  return info ? LocalFileDate(info->st_mtime) : FileDate{};
+}
+
+FileDate LocalFileDate(std::time_t modified) {
   std::tm local{};
-  if (localtime_r(&info->st_mtime, &local) == nullptr) return {};
+  if (localtime_r(&modified, &local) == nullptr) return {};
   return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 

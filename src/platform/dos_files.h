@@ -1,6 +1,7 @@
 // DOS names on Linux: drive letters, case-insensitive lookup and the DOS helpers.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ struct FileDate {
 };
 /// The file's date; month -1 when the file cannot be opened for reading.
 FileDate GetFileDate(const DosDrives& drives, std::string_view name);
+/// The local date of a last-write time; month -1 when it has none.
+FileDate LocalFileDate(std::time_t modified);
 
 /// Overwrites the first byte of text with the current drive's letter.
 void GetDrive(const DosDrives& drives, std::string& text);

@@ -171,6 +171,11 @@ uint64_t HostFile::Size() const {
   return static_cast<uint64_t>(info.st_size);
 }
 
+FileDate HostFile::Date() const {
+  struct stat info {};
+  return fstat(fd_, &info) == 0 ? LocalFileDate(info.st_mtime) : FileDate{};
+}
+
 void AppendToFile(const DosDrives& drives, std::string_view dosName, std::string_view bytes) {
   const std::string path = HostPathForCreate(drives, dosName);
   const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);

@@ -57,6 +57,9 @@ class HostFile {
   void Seek(uint64_t offset);
   /// The size of the file in bytes.
   uint64_t Size() const;
+  /// The local date of the file's last write (as GetFileDate gives it, with
+  /// no second lookup by name).
+  FileDate Date() const;
   /// The host path that was opened.
   const std::string& path() const { return path_; }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "drive_scratch_test.h"
+#include "platform/host_file.h"
 
 namespace nelk {
 namespace {
@@ -183,6 +184,11 @@ TEST_F(DosFilesTest, GetFileDateGivesTheLocalDate) {
   EXPECT_EQ(date.month, 12);
   EXPECT_EQ(date.day, 1);
   EXPECT_EQ(date.year, 1988);
+  // The open file tells the same date, with no lookup by name.
+  const FileDate opened = HostFile::OpenHostPath(Path("Dated.txt")).Date();
+  EXPECT_EQ(opened.month, 12);
+  EXPECT_EQ(opened.day, 1);
+  EXPECT_EQ(opened.year, 1988);
 
   const FileDate missing = GetFileDate(drives_, "\\missing.txt");
   EXPECT_EQ(missing.month, -1);
