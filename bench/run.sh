@@ -60,7 +60,7 @@ cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 "${cxx:-c++}" -std=c++20 -O2 -DNDEBUG -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Isrc \
   bench/search_bench.cpp \
   "$build/src/door/libnelk_door.a" "$build/src/platform/libnelk_platform.a" \
-  "$build/src/shared/libnelk_shared.a" -o "$build/search_bench"
+  "$build/src/terminal/libnelk_terminal.a" "$build/src/shared/libnelk_shared.a" -o "$build/search_bench"
 # The caller's end that reads the timed spans of the lines.
 "${cxx:-c++}" -std=c++20 -O2 -DNDEBUG -Wall -Wextra -Wpedantic -Wshadow -Wconversion \
   bench/caller_reader.cpp -o "$build/caller_reader"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/console_filter.h"
+#include "terminal/console_filter.h"
 
 namespace {
 

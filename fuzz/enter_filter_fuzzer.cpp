@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/enter_filter.h"
-#include "platform/telnet_filter.h"
+#include "terminal/enter_filter.h"
+#include "terminal/telnet_filter.h"
 
 namespace {
 

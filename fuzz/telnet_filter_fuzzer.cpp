@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/telnet_filter.h"
+#include "terminal/telnet_filter.h"
 
 namespace {
 

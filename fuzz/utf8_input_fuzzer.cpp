@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/charset_filter.h"
+#include "terminal/charset_filter.h"
 
 namespace {
 

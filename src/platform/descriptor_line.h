@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "platform/byte_queue.h"
-#include "platform/charset_filter.h"
-#include "platform/cursor_report.h"
-#include "platform/enter_filter.h"
 #include "platform/line.h"
 #include "platform/line_kind.h"
 #include "platform/non_blocking.h"
 #include "platform/signals.h"
-#include "platform/telnet_filter.h"
 #include "platform/terminal_mode.h"
+#include "terminal/charset_filter.h"
+#include "terminal/cursor_report.h"
+#include "terminal/enter_filter.h"
+#include "terminal/telnet_filter.h"
 
 namespace nelk {
 

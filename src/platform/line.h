@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/charset_filter.h"
+#include "terminal/charset_filter.h"
 
 namespace nelk {
 

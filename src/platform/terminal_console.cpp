@@ -12,12 +12,13 @@
 #include <string>
 
 #include "platform/byte_queue.h"
-#include "platform/console_filter.h"
-#include "platform/cp437.h"
 #include "platform/line_kind.h"
+#include "platform/locale_charset.h"
 #include "platform/non_blocking.h"
 #include "platform/signals.h"
 #include "platform/terminal_mode.h"
+#include "shared/cp437.h"
+#include "terminal/console_filter.h"
 
 namespace nelk {
 namespace {

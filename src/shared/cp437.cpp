@@ -1,9 +1,7 @@
 // The PC code page on a UTF-8 terminal: the caller's bytes shown as Unicode, keys back to bytes.
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 #include <array>
-#include <cctype>
-#include <cstdlib>
 #include <cstdint>
 
 namespace nelk {
@@ -103,19 +101,6 @@ std::string Utf8KeyDecoder::Decode(std::string_view utf8) {
   }
   pending_.erase(0, i);
   return out;
-}
-
-bool LocaleIsUtf8() {
-  // The variable that decides the character set, as the C library looks for it.
-  const char* value = nullptr;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    value = std::getenv(name);
-    if (value != nullptr && *value != '\0') break;
-  }
-  if (value == nullptr) return false;
-  std::string lower(value);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
 }  // namespace nelk

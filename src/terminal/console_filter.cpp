@@ -1,5 +1,5 @@
 // The sysop's console filter: text, colours and the cursor sequences of an ANSI screen, no more.
-#include "platform/console_filter.h"
+#include "terminal/console_filter.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,12 +1,12 @@
 // The line's charset: CP437 out as UTF-8, UTF-8 in as CP437, and the ANSI clear.
-#include "platform/charset_filter.h"
+#include "terminal/charset_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 namespace nelk {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the telnet receive engine: commands consumed, data passed, sequences split anywhere.
-#include "platform/telnet_filter.h"
+#include "terminal/telnet_filter.h"
 
 #include <gtest/gtest.h>
 

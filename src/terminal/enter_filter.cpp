@@ -1,5 +1,5 @@
 // The Enter key as one CR: the LF or NUL that some callers send after CR is dropped.
-#include "platform/enter_filter.h"
+#include "terminal/enter_filter.h"
 
 namespace nelk {
 

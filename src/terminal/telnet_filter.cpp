@@ -1,5 +1,5 @@
 // The telnet receive engine: the caller's data bytes out of a telnet stream, without I/O.
-#include "platform/telnet_filter.h"
+#include "terminal/telnet_filter.h"
 
 namespace nelk {
 namespace {

@@ -1,5 +1,5 @@
 // The terminal's cursor report taken out of a caller's input while it is awaited.
-#include "platform/cursor_report.h"
+#include "terminal/cursor_report.h"
 
 #include <gtest/gtest.h>
 

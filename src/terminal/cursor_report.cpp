@@ -1,5 +1,5 @@
 // The terminal's answer to a cursor-position request, taken out of what a caller's line receives.
-#include "platform/cursor_report.h"
+#include "terminal/cursor_report.h"
 
 #include <cstddef>
 #include <utility>

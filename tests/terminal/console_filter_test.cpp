@@ -1,5 +1,5 @@
 // Tests of the console filter: an ANSI screen's sequences pass, other escapes and controls do not.
-#include "platform/console_filter.h"
+#include "terminal/console_filter.h"
 
 #include <gtest/gtest.h>
 

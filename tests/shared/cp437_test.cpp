@@ -1,9 +1,7 @@
 // The code page on a UTF-8 terminal: bytes to characters and typed UTF-8 back to bytes.
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 #include <gtest/gtest.h>
-
-#include "support/environment_guard.h"
 
 namespace nelk {
 namespace {
@@ -23,22 +21,6 @@ TEST(Utf8KeyDecoder, TypedCharactersBecomeCodePageBytes) {
   // A character the code page lacks, and bytes that are no UTF-8.
   EXPECT_EQ("?", decoder.Decode("\xe2\x82\xac"));
   EXPECT_EQ("\xff\x80", decoder.Decode("\xff\x80"));
-}
-
-TEST(LocaleIsUtf8, FollowsLcAllThenLcCtypeThenLang) {
-  const EnvironmentGuard guard({"LC_ALL", "LC_CTYPE", "LANG"});
-  unsetenv("LC_ALL");
-  unsetenv("LC_CTYPE");
-  setenv("LANG", "de_DE.UTF-8", 1);
-  EXPECT_TRUE(LocaleIsUtf8());
-  setenv("LC_CTYPE", "C", 1);
-  EXPECT_FALSE(LocaleIsUtf8());
-  setenv("LC_ALL", "C.utf8", 1);
-  EXPECT_TRUE(LocaleIsUtf8());
-  unsetenv("LC_ALL");
-  unsetenv("LC_CTYPE");
-  unsetenv("LANG");
-  EXPECT_FALSE(LocaleIsUtf8());
 }
 
 }  // namespace

@@ -26,7 +26,4 @@ class Utf8KeyDecoder {
   std::string pending_;
 };
 
-/// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
-bool LocaleIsUtf8();
-
 }  // namespace nelk

@@ -1,12 +1,12 @@
 // The caller's charset on the line: CP437 out as UTF-8, UTF-8 in as CP437, the ANSI clear.
-#include "platform/charset_filter.h"
+#include "terminal/charset_filter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "shared/cp437.h"
 
 namespace nelk {
 namespace {

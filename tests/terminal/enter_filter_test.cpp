@@ -1,5 +1,5 @@
 // Tests of the Enter filter: CR, CR LF and CR NUL each give one CR, without waiting after the CR.
-#include "platform/enter_filter.h"
+#include "terminal/enter_filter.h"
 
 #include <gtest/gtest.h>
 
