@@ -50,6 +50,7 @@ struct Call {
   std::vector<size_t> hits;   // record numbers of the latest search or list, ascending
   size_t lastItemRecord = 0;  // the record the viewer opened last; 0: none
   size_t answersTaken = 0;    // answers InputLine has returned, to tell passes without input
+  size_t answerColumns = 0;   // columns the echo of the last answer takes on the screen
   bool logWarningShown = false;  // the sysop was told once that NELK.LOG fails
 };
 

@@ -29,6 +29,7 @@ struct CallState {
   std::string displayMode;        // "ANS", "ASC", or empty while not settled
   std::string userName;
   int screenLength = 24;
+  int screenWidth = 80;           // columns of the caller's screen
   double timeLeft = 0;            // seconds; 0 is no limit
   double idleLimit = 0;           // seconds without a key that end the call; 0 is no limit
   bool openSession = false;       // -S: the door opens the telnet session itself

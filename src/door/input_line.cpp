@@ -19,7 +19,8 @@ bool WatchesBreak(const CallState& state) {
 
 }  // namespace
 
-std::string InputLine(Call& call) {
+std::string InputLine(Call& call, PageKeys pageKeys) {
+  (void)pageKeys;
   std::string answer;
   int key = 0;
   PurgeInput(call.io);
@@ -45,6 +46,13 @@ std::string InputLine(Call& call) {
   }
   ++call.answersTaken;
   return answer;
+}
+
+void EraseAnswer(Call& call) {
+  const size_t n = call.answerColumns;
+  call.answerColumns = 0;
+  if (n == 0) return;
+  SendText(call.io, std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b'));
 }
 
 bool CheckAbortKey(Call& call) {

@@ -20,6 +20,9 @@ void WaitForKey(Call& call) {
   const bool ticking = watchdog.running && !watchdog.inside;
   double timeout = onLine ? kCarrierLookSeconds : -1;
   if (ticking) timeout = std::max(0.0, watchdog.nextTick - call.io.clock->Monotonic());
+  // A keyboard that has ended would leave nothing to wake the wait in local
+  // mode: the call ends before it.
+  CheckEnds(call);
   WaitForInput(call.io, WaitOn::LineAndConsole, timeout);
   CheckEnds(call);
   if (onLine && !ticking && call.line != nullptr && !call.line->Carrier()) CarrierLost(call);

@@ -266,6 +266,14 @@ TEST_F(CallTest, EndOfTheLocalKeyboardEndsTheCall) {
   EXPECT_EQ("-- LOCAL CONSOLE CLOSED --", Log().back());
 }
 
+TEST_F(CallTest, LocalKeyboardAlreadyAtItsEndEndsTheCallAtOnce) {
+  // As `nelk -NX </dev/null`: the input has ended before the first question.
+  DoorProcess door(Options(LineKind::kLocalPipes, {"-NX"}));
+  door.HangUp();
+  ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
+  EXPECT_EQ("-- LOCAL CONSOLE CLOSED --", Log().back());
+}
+
 TEST_F(CallTest, TerminateSignalRestoresTheTerminalAndIsLogged) {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
