@@ -51,6 +51,7 @@ struct Call {
   size_t lastItemRecord = 0;  // the record the viewer opened last; 0: none
   size_t answersTaken = 0;    // answers InputLine has returned, to tell passes without input
   size_t answerColumns = 0;   // columns the echo of the last answer takes on the screen
+  bool keepTypedAhead = false;  // a key ended the last pause: the next answer begins with it
   bool logWarningShown = false;  // the sysop was told once that NELK.LOG fails
 };
 

@@ -157,7 +157,9 @@ void FindCommand(Call& call, FindMode mode) {
 }
 
 void SearchItems(Call& call, FindMode mode, std::string_view text) {
-  const std::vector<std::string> words = SplitSearchWords(text);
+  // The words compare with keywords and texts folded alike: a-umlaut finds
+  // A-umlaut as a finds A.
+  const std::vector<std::string> words = SplitSearchWords(FoldedCase(text));
   call.hits.clear();
   if (mode == FindMode::kFullText) {
     FullTextSearch(call, words);

@@ -39,4 +39,8 @@ void EraseAnswer(Call& call);
 /// is not a stop key is taken and lost.
 bool CheckAbortKey(Call& call);
 
+/// True when the next key waiting is a stop key, which is taken; any other key
+/// stays for the next answer. Never waits.
+bool TakeStopKey(Call& call);
+
 }  // namespace nelk

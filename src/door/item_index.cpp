@@ -77,7 +77,7 @@ void LoadItemIndex(Call& call) {
     for (size_t n = 1; n * kRecordSize <= got; ++n) {
       const IndexRecord record =
           DecodeRecord(std::string_view(block).substr(RecordOffset(n), kRecordSize));
-      index.keywords.push_back(ToUpper(TrimRight(record.keywords)));
+      index.keywords.push_back(FoldedCase(TrimRight(record.keywords)));
       index.names.push_back(TrimRight(record.key));
       if (n % kProgressStep == 0) SendItemCount(call, n, "");
     }

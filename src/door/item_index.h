@@ -29,7 +29,7 @@ struct DirectoryList {
 };
 
 /// The keywords of every item, held for the keyword search (entry i - 1 is
-/// record i, trailing blanks removed, a to z in capitals), the stored names
+/// record i, trailing blanks removed, folded to capitals), the stored names
 /// of the items' files (trailing blanks removed) for the full-text search,
 /// and BASE.FIL kept open for the whole call, so every record the call reads
 /// comes from the index it loaded even while the index is rebuilt.

@@ -67,7 +67,7 @@ bool ItemScanner::BlockMatches(char* block, size_t size) const {
     const size_t lineEnd = FindLineEnd(text, at);
     const size_t end = lineEnd != std::string_view::npos ? lineEnd : size;
     // The rest of the search starts after this line, so it may change.
-    UpperCase(block + start, end - start);
+    FoldCase(block + start, end - start);
     if (HoldsAllWords(text.substr(start, end - start), words_)) return true;
     from = end + 1;
   }
@@ -89,7 +89,7 @@ bool ItemScanner::LineByLine(ByteSource& file) {
     const LineReader::Piece got = lines.ReadPiece(piece, sizes_.piece);
     if (got == LineReader::Piece::kNone) return false;
     // Words hold no blanks, so the line's outer blanks need no trimming.
-    UpperCase(piece);
+    FoldCase(piece);
     piece_ += piece;
     for (size_t i = 0; i < words_.size(); ++i) {
       if (!found[i] && Find(piece_, words_[i]) != nullptr) {

@@ -24,7 +24,8 @@ class ItemScanner {
   explicit ItemScanner(std::vector<std::string> words, ScanSizes sizes = {});
 
   /// True when one line of the file (lines as the text-file reader gives
-  /// them, a to z in capitals) holds every word; no words match any file.
+  /// them, their letters in capitals as FoldCase makes them) holds every word;
+  /// no words match any file.
   /// The file is read in blocks of whole lines, each searched as it stands;
   /// a file holding a NUL byte, or a line longer than a block, is read again
   /// line by line from its start, a long line in pieces that overlap by the

@@ -18,10 +18,12 @@ constexpr size_t kExtensionLength = 4;  // the dot and three letters
 // The first record whose name is the answer, or 0. The keys are the ones
 // loaded at start-up, as every search takes them: no record is read again.
 size_t FindByName(const Call& call, const std::string& name) {
+  // Names compare with the code page's letters folded as a to z are.
+  const std::string wanted = FoldedCase(name);
   const std::vector<std::string>& keys = call.index.names;
   for (size_t n = 1; n <= keys.size(); ++n) {
     const std::string stored = NameOfKey(keys[n - 1], call.directories.present);
-    if (!stored.empty() && stored == name) return n;
+    if (!stored.empty() && FoldedCase(stored) == wanted) return n;
   }
   return 0;
 }

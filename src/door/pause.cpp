@@ -25,7 +25,11 @@ void CheckCarrierInsideTick(Call& call) {
 void Pause(Call& call, double seconds) {
   Clock& clock = *call.io.clock;
   const double deadline = clock.Monotonic() + seconds;
-  while (!call.console->KeyWaiting() && !TickDue(call)) {
+  for (;;) {
+    if (PeekKey(call.io) != 0) {
+      call.keepTypedAhead = true;  // the key is the start of the next answer
+      break;
+    }
     const double now = clock.Monotonic();
     if (now >= deadline) break;
     double until = deadline;
@@ -34,10 +38,10 @@ void Pause(Call& call, double seconds) {
     } else if (call.watchdog.inside && call.state.port != kLocalPort) {
       until = std::min(until, now + kCarrierLookSeconds);
     }
-    // The line is not waited on: its keys do not end a pause.
-    WaitForInput(call.io, WaitOn::ConsoleOnly, std::max(0.0, until - now));
+    WaitForInput(call.io, WaitOn::LineAndConsole, std::max(0.0, until - now));
     CheckEnds(call);
     CheckCarrierInsideTick(call);
+    Checkpoint(call);  // a tick due during the pause runs, and the pause goes on
   }
   Checkpoint(call);
 }

@@ -5,9 +5,9 @@
 
 namespace nelk {
 
-/// Waits the given seconds, or less: a local key ends it (and stays to be
-/// read), and while the watchdog runs a pause made outside it ends when the
-/// next tick falls due; that tick then runs. Keys from the line do not end it.
+/// Waits the given seconds, so that a notice can be read, or less: a key from
+/// the caller or the local keyboard ends it, and stays to begin the next
+/// answer. The watchdog's ticks that fall due meanwhile run as usual.
 void Pause(Call& call, double seconds);
 
 }  // namespace nelk

@@ -8,7 +8,7 @@ namespace nelk {
 
 void TurnDuringRead(Call& call) {
   Checkpoint(call);
-  if (CheckAbortKey(call)) throw StopKeyDuringRead{};
+  if (TakeStopKey(call)) throw StopKeyDuringRead{};
 }
 
 WatchedSource WatchedForCall(Call& call, ByteSource& file) {

@@ -16,7 +16,8 @@ struct StopKeyDuringRead {};
 
 /// The door's turn during a long read: the watchdog's tick when due (a lost
 /// carrier, the time limit, a signal end the call from there) and a look for
-/// a stop key, which throws StopKeyDuringRead.
+/// a stop key, which throws StopKeyDuringRead; other keys typed meanwhile stay
+/// for the next answer.
 void TurnDuringRead(Call& call);
 
 /// The file's source, giving the door its turn (TurnDuringRead) every

@@ -1,9 +1,11 @@
-// A search word found in text as it stands, a to z in either case.
+// A search word found in text as it stands, its letters in either case.
 #include "door/word_finder.h"
 
 #include <string.h>
 
 #include <utility>
+
+#include "shared/bytes.h"
 
 namespace nelk {
 namespace {
@@ -13,12 +15,9 @@ constexpr std::string_view kLettersByUse = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
 // Digits, signs and code-page bytes are taken as about as common as G.
 constexpr int kOtherCommonness = 10;
 
-char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 int CommonnessOf(char c) {
-  const size_t at = kLettersByUse.find(Capital(c));
-  if (Capital(c) == Small(c) || at == std::string_view::npos) return kOtherCommonness;
+  const size_t at = kLettersByUse.find(CapitalOf(c));
+  if (CapitalOf(c) == SmallOf(c) || at == std::string_view::npos) return kOtherCommonness;
   return static_cast<int>(kLettersByUse.size() - at) * 2;
 }
 
@@ -40,8 +39,8 @@ WordFinder::WordFinder(std::string word) : word_(std::move(word)) {
     }
   }
   if (!word_.empty()) {
-    lower_ = Small(word_[anchor_]);
-    upper_ = Capital(word_[anchor_]);
+    lower_ = SmallOf(word_[anchor_]);
+    upper_ = CapitalOf(word_[anchor_]);
   }
 }
 
@@ -49,7 +48,7 @@ WordFinder::WordFinder(std::string word) : word_(std::move(word)) {
 // byte, as in text turned into capitals.
 bool WordFinder::HoldsWordAt(const char* at) const {
   for (size_t i = 0; i < word_.size(); ++i) {
-    if (Capital(at[i]) != word_[i]) return false;
+    if (CapitalOf(at[i]) != word_[i]) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The caller operations: text to the caller and the local screen, keys, carrier, driver.
 #include "platform/caller_io.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -47,10 +48,47 @@ void Done(CallerIo& io) {
 
 bool HasLine(const CallerIo& io) { return io.port != kLocalPort && io.line != nullptr; }
 
+// The next whole key of one source, its bytes pulled in until a key is whole
+// or no byte waits; nothing when none is whole. The key is left in the reader.
+template <class Pull>
+std::optional<int> PeekFrom(KeySequenceReader& keys, double now, Pull pull) {
+  for (;;) {
+    if (const std::optional<int> key = keys.Peek(now)) return key;
+    const int byte = pull();
+    if (byte < 0) return std::nullopt;
+    keys.Feed(static_cast<char>(byte), now);
+  }
+}
+
+// The reader whose key comes next: the local keyboard's before the line's.
+KeySequenceReader* NextKeySource(CallerIo& io) {
+  const double now = io.clock->Monotonic();
+  if (PeekFrom(io.consoleKeys, now, [&] { return io.console->ReadKey(); })) return &io.consoleKeys;
+  if (HasLine(io) && PeekFrom(io.lineKeys, now, [&] { return io.line->Receive(); })) {
+    return &io.lineKeys;
+  }
+  return nullptr;
+}
+
 int NextKey(CallerIo& io) {
-  int key = io.console->ReadKey();
-  if (key < 0 && HasLine(io)) key = io.line->Receive();
-  return key < 0 ? 0 : key;
+  KeySequenceReader* const source = NextKeySource(io);
+  return source != nullptr ? source->Take(io.clock->Monotonic()).value_or(0) : 0;
+}
+
+// What a typed byte is echoed as; nothing for a key that is not echoed.
+std::optional<char> EchoOf(int key) {
+  constexpr int kDelete = 127;
+  if (key == 255) return ' ';  // the door never sends 255: its blank stands for it
+  if (key < 32 || key > 255 || key == kDelete) return std::nullopt;
+  return static_cast<char>(key);
+}
+
+// The earlier of the times a held ESC becomes a key of its own, if any.
+std::optional<double> EscapeDeadline(const CallerIo& io) {
+  const std::optional<double> console = io.consoleKeys.EscapeDeadline();
+  const std::optional<double> line = io.lineKeys.EscapeDeadline();
+  if (console && line) return std::min(*console, *line);
+  return console ? console : line;
 }
 
 }  // namespace
@@ -76,10 +114,9 @@ void LocalPrint(CallerIo& io, std::string_view text) {
 
 int ReadKeyEcho(CallerIo& io) {
   const int key = NextKey(io);
-  if (key >= 32 && key <= 127) {
-    const char echo = static_cast<char>(key);
-    if (HasLine(io)) io.line->Send(std::string_view(&echo, 1));
-    io.console->Write(std::string_view(&echo, 1));
+  if (const std::optional<char> echo = EchoOf(key)) {
+    if (HasLine(io)) io.line->Send(std::string_view(&*echo, 1));
+    io.console->Write(std::string_view(&*echo, 1));
   }
   Done(io);
   return key;
@@ -87,6 +124,13 @@ int ReadKeyEcho(CallerIo& io) {
 
 int ReadKey(CallerIo& io) {
   const int key = NextKey(io);
+  Done(io);
+  return key;
+}
+
+int PeekKey(CallerIo& io) {
+  KeySequenceReader* const source = NextKeySource(io);
+  const int key = source != nullptr ? source->Peek(io.clock->Monotonic()).value_or(0) : 0;
   Done(io);
   return key;
 }
@@ -125,11 +169,13 @@ void SetFlowControl(CallerIo& io, bool on) {
 
 void PurgeInput(CallerIo& io) {
   if (HasLine(io)) io.line->PurgeInput();
+  io.lineKeys.Clear();
   Done(io);
 }
 
 void FlushKeyboard(CallerIo& io) {
   io.console->FlushKeys();
+  io.consoleKeys.Clear();
   Done(io);
 }
 
@@ -161,6 +207,11 @@ void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
   // A byte the line has taken in already (while looking for a break, say)
   // would not wake poll(): it has arrived, there is nothing to wait for.
   if (onLine && io.line->ByteWaiting()) return;
+  // An ESC waiting for the rest of its sequence is a key once its time is up.
+  if (const std::optional<double> deadline = EscapeDeadline(io)) {
+    const double left = std::max(0.0, *deadline - io.clock->Monotonic());
+    if (timeoutSeconds < 0 || left < timeoutSeconds) timeoutSeconds = left;
+  }
   const int lineFd = onLine ? io.line->PollFd() : -1;
   const std::array<int, 3> fds = {lineFd, io.console->PollFd(), SignalWakeFd()};
   io.clock->Wait(fds, timeoutSeconds);

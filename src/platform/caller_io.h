@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
+#include "terminal/key_sequence.h"
 
 namespace nelk {
 
@@ -25,6 +26,8 @@ struct CallerIo {
   Console* console = nullptr;
   Clock* clock = nullptr;
   std::function<void()> afterOperation;
+  KeySequenceReader consoleKeys;  // the local keyboard's bytes read as keys
+  KeySequenceReader lineKeys;     // the caller's
 };
 
 /// Sends text to the caller and shows it locally. A byte 255 is dropped; a
@@ -37,11 +40,17 @@ void SendText(CallerIo& io, std::string_view text);
 /// BEL) LF.
 void LocalPrint(CallerIo& io, std::string_view text);
 
-/// Reads a key without waiting: a local key first, else a byte from the line;
-/// 0 when none waits. Keys 32 to 127 are echoed to the caller and locally.
+/// Reads a key without waiting: a local key first, else one from the line;
+/// 0 when none waits. A key is a byte, or a cursor or page key that arrived
+/// as an escape sequence (a TerminalKey, above 255); an ESC is a key by
+/// itself once no sequence follows it (see KeySequenceReader). The bytes 32 to
+/// 255 but DEL (127) are echoed to the caller (in the line's charset) and
+/// locally; 255, which the door never sends, is echoed as a blank.
 int ReadKeyEcho(CallerIo& io);
 /// As ReadKeyEcho, without the echo.
 int ReadKey(CallerIo& io);
+/// The key ReadKey would give, left for it; 0 when none waits.
+int PeekKey(CallerIo& io);
 
 /// 1 while the caller is connected, else 0 (also in local mode).
 int CarrierDetect(CallerIo& io);
@@ -78,7 +87,8 @@ enum class WaitOn { LineAndConsole, ConsoleOnly };
 /// Flushes the output, then blocks until input arrives (on the sources named),
 /// a signal arrives, or timeoutSeconds pass (negative: no timeout). A byte
 /// the line has already received and not given out counts as arrived: the
-/// wait then ends at once.
+/// wait then ends at once. An ESC held for the rest of its sequence ends the
+/// wait when it becomes a key of its own.
 void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds);
 
 }  // namespace nelk

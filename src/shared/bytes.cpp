@@ -1,10 +1,47 @@
 // Byte-string helpers: blanks, capitals and numbers as the system reads and writes them.
 #include "shared/bytes.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace nelk {
+namespace {
+
+// The code page's letters with two cases: small, capital.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kCodePageCases = {{
+    {0x84, 0x8E},  // a-umlaut
+    {0x94, 0x99},  // o-umlaut
+    {0x81, 0x9A},  // u-umlaut
+    {0x82, 0x90},  // e-acute
+    {0x86, 0x8F},  // a-ring
+    {0x91, 0x92},  // ae
+    {0x87, 0x80},  // c-cedilla
+    {0xA4, 0xA5},  // n-tilde
+}};
+
+// Bytes 128 to 255 as FoldCase makes them (first) and as SmallOf does.
+constexpr std::array<std::array<unsigned char, 128>, 2> kUpperHalfCases = [] {
+  std::array<std::array<unsigned char, 128>, 2> table{};
+  for (size_t i = 0; i < 128; ++i) {
+    table[0][i] = table[1][i] = static_cast<unsigned char>(0x80 + i);
+  }
+  for (const auto& [small, capital] : kCodePageCases) {
+    table[0][small - 0x80] = capital;
+    table[1][capital - 0x80] = small;
+  }
+  return table;
+}();
+
+void FoldUpperHalf(char* text, size_t size) {
+  for (char* c = text; c < text + size; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte >= 0x80) *c = static_cast<char>(kUpperHalfCases[0][byte - 0x80]);
+  }
+}
+
+}  // namespace
 
 std::string TrimLeft(std::string_view text) {
   const size_t start = text.find_first_not_of(' ');
@@ -31,6 +68,40 @@ std::string ToUpper(std::string_view text) {
   std::string copy(text);
   UpperCase(copy);
   return copy;
+}
+
+void FoldCase(std::string& text) { FoldCase(text.data(), text.size()); }
+
+void FoldCase(char* text, size_t size) {
+  UpperCase(text, size);
+  // The code page's letters lie above 127: a stretch of plain ASCII, as most
+  // text is, is looked at in vector code and passed over whole.
+  constexpr size_t kStretch = 32;
+  size_t at = 0;
+  for (; at + kStretch <= size; at += kStretch) {
+    unsigned char high = 0;
+    for (size_t k = 0; k < kStretch; ++k) high |= static_cast<unsigned char>(text[at + k]);
+    if ((high & 0x80) != 0) FoldUpperHalf(text + at, kStretch);
+  }
+  FoldUpperHalf(text + at, size - at);
+}
+
+std::string FoldedCase(std::string_view text) {
+  std::string copy(text);
+  FoldCase(copy);
+  return copy;
+}
+
+char CapitalOf(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80) return static_cast<char>(kUpperHalfCases[0][byte - 0x80]);
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+char SmallOf(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80) return static_cast<char>(kUpperHalfCases[1][byte - 0x80]);
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 double ReadNumber(std::string_view text) {

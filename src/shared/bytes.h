@@ -25,6 +25,20 @@ void UpperCase(char* text, size_t size);
 /// Returns a copy with a to z turned into capitals.
 std::string ToUpper(std::string_view text);
 
+/// The case folding of every comparison of letters: a to z, and the small
+/// letters of the code page that have capitals (\x84 \x94 \x81 \x82 \x86
+/// \x91 \x87 \xa4: a-, o- and u-umlaut, e-acute, a-ring, ae, c-cedilla,
+/// n-tilde), become their capitals, in place; every other byte stays.
+void FoldCase(std::string& text);
+/// The same for size bytes at text.
+void FoldCase(char* text, size_t size);
+/// Returns a copy folded as FoldCase does.
+std::string FoldedCase(std::string_view text);
+/// One byte folded as FoldCase does.
+char CapitalOf(char c);
+/// The small letter of a capital that FoldCase makes; any other byte as it is.
+char SmallOf(char c);
+
 /// Reads the decimal number at the start of the text: leading blanks skipped, an
 /// optional sign, digits and a fraction. A text without a number reads as 0.
 double ReadNumber(std::string_view text);

@@ -66,7 +66,8 @@ struct ListResult {
 };
 
 // The caller's line with every look for a key marked in what was sent; the
-// look numbered stopAt (from 1) finds ESC, the stop key.
+// look numbered stopAt (from 1) finds ^X, a stop key (an ESC would wait a
+// moment for the rest of a sequence, and the fake clock does not move here).
 class LookLog final : public Line {
  public:
   LookLog(std::unique_ptr<Line> line, int stopAt) : line_(std::move(line)), stopAt_(stopAt) {}
@@ -79,7 +80,7 @@ class LookLog final : public Line {
   }
   int Receive() override {
     betweenLooks_.emplace_back();
-    return ++looks_ == stopAt_ ? 27 : line_->Receive();
+    return ++looks_ == stopAt_ ? 24 : line_->Receive();
   }
   bool Flush() override { return line_->Flush(); }
   bool ByteWaiting() override { return line_->ByteWaiting(); }

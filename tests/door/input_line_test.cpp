@@ -23,27 +23,84 @@ TEST_F(InputLineTest, TrimsLeadingBlanksAndCapitalisesButEchoesAsTyped) {
   EXPECT_EQ("  hello", fake.console->screen());
 }
 
-TEST_F(InputLineTest, BackspaceErasesOnBothScreens) {
-  fake.Connect(1);
-  fake.line->Type("ab\bc\r", 0.1);
-  EXPECT_EQ("AC", InputLine(fake.call));
-  EXPECT_EQ("ab\b \bc", fake.line->sent());
-  EXPECT_EQ("ab\b \bc", fake.console->screen());
+TEST_F(InputLineTest, BackspaceAsBsOrDelErasesOnBothScreens) {
+  for (const char* const erase : {"\b", "\x7f"}) {
+    FakeCall call;
+    call.Connect(1);
+    call.line->Type(std::string("ab") + erase + "c\r", 0.1);
+    EXPECT_EQ("AC", InputLine(call.call));
+    EXPECT_EQ("ab\b \bc", call.line->sent());
+    EXPECT_EQ("ab\b \bc", call.console->screen());
+  }
 }
 
-TEST_F(InputLineTest, ControlBytesAndBackspaceOnEmptyAnswerChangeNothing) {
+TEST_F(InputLineTest, ControlBytesAndEraseOnEmptyAnswerChangeNothing) {
   fake.Connect(1);
-  fake.line->Type("\b\x01\x1bx\x7f\r", 0.1);
-  // DEL is no erase key: it is echoed and kept like a printable byte.
-  EXPECT_EQ("X\x7f", InputLine(fake.call));
-  EXPECT_EQ("x\x7f", fake.line->sent());
+  fake.line->Type("\b\x7f\x01\x1bx\r", 0.1);
+  EXPECT_EQ("X", InputLine(fake.call));
+  EXPECT_EQ("x", fake.line->sent());
 }
 
-TEST_F(InputLineTest, HighBytesAreKeptWithoutEcho) {
+TEST_F(InputLineTest, CodePageBytesAreEchoedAndKeptAsTyped) {
   fake.Connect(1);
-  fake.line->Type("\xc8z\r", 0.1);
-  EXPECT_EQ("\xc8Z", InputLine(fake.call));
-  EXPECT_EQ("z", fake.line->sent());
+  // m, a-umlaut, r, a-umlaut erased, e-acute: echoed as typed, one column each.
+  fake.line->Type("m\x84r\x84\x7f\x82\xc8\r", 0.1);
+  EXPECT_EQ("M\x84R\x82\xc8", InputLine(fake.call));
+  EXPECT_EQ("m\x84r\x84\b \b\x82\xc8", fake.line->sent());
+  EXPECT_EQ(5U, fake.call.answerColumns);
+}
+
+TEST_F(InputLineTest, CursorAndPageKeysAreNeverEchoedNorKept) {
+  fake.Connect(1);
+  fake.line->Type("\x1b[Ba\x1bOA\x1b[6~\x1b[V\x1b[3~b\r", 0.1);
+  EXPECT_EQ("AB", InputLine(fake.call));
+  EXPECT_EQ("ab", fake.line->sent());
+}
+
+TEST_F(InputLineTest, PageKeysAnswerWhereAskedOnAnEmptyAnswer) {
+  const struct {
+    const char* typed;
+    std::string_view answer;
+  } cases[] = {
+      {"\x1b[B", kNextPageMark},     {"\x1b[6~", kNextPageMark},   {"\x1b[U", kNextPageMark},
+      {"\x1b[A", kPreviousPageMark}, {"\x1b[5~", kPreviousPageMark}, {"\x1bOA", kPreviousPageMark},
+      {"x\x1b[B\r", "X"},           {"\x1b[C\r", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + 1);
+    FakeCall call;
+    call.Connect(1);
+    call.line->Type(c.typed, 0.1);
+    EXPECT_EQ(c.answer, InputLine(call.call, PageKeys::kAnswered));
+  }
+}
+
+TEST_F(InputLineTest, ASequenceSplitBetweenReadsIsStillOneKey) {
+  fake.Connect(1);
+  fake.line->Type("\x1b", 0.1);
+  fake.line->Type("[B", 0.2);  // a tenth of a second later
+  EXPECT_EQ(kNextPageMark, InputLine(fake.call, PageKeys::kAnswered));
+  EXPECT_EQ("", fake.line->sent());
+}
+
+TEST_F(InputLineTest, LoneEscapeIsNoPartOfTheAnswer) {
+  fake.Connect(1);
+  fake.line->Type("\x1b", 0.1);
+  fake.line->Type("[x\r", 1.0);  // long after: the ESC was a key of its own
+  EXPECT_EQ("[X", InputLine(fake.call));
+  EXPECT_EQ("[x", fake.line->sent());
+}
+
+TEST_F(InputLineTest, EraseAnswerBlanksTheEchoOfTheLastAnswer) {
+  fake.Connect(1);
+  fake.line->Type("  no\r", 0.1);
+  EXPECT_EQ("NO", InputLine(fake.call));
+  fake.line->ClearSent();
+  EraseAnswer(fake.call);
+  EXPECT_EQ("\b\b\b\b    \b\b\b\b", fake.line->sent());
+  fake.line->ClearSent();
+  EraseAnswer(fake.call);  // once only
+  EXPECT_EQ("", fake.line->sent());
 }
 
 TEST_F(InputLineTest, SeventyFirstByteEndsTheAnswerWithoutEnter) {
@@ -119,6 +176,19 @@ TEST_F(InputLineTest, CheckAbortKeyTakesOneKey) {
   EXPECT_TRUE(CheckAbortKey(fake.call));
   EXPECT_FALSE(CheckAbortKey(fake.call));
   EXPECT_EQ("", fake.line->sent());  // no echo
+}
+
+TEST_F(InputLineTest, TakeStopKeyLeavesOtherKeysForTheAnswer) {
+  fake.Connect(1);
+  fake.line->Type("x\r");
+  EXPECT_FALSE(TakeStopKey(fake.call));
+  EXPECT_FALSE(TakeStopKey(fake.call));
+  fake.call.keepTypedAhead = true;  // as after a pause a key ended
+  EXPECT_EQ("X", InputLine(fake.call));
+  fake.line->Type("\x18y");
+  fake.clock.Advance(0);
+  EXPECT_TRUE(TakeStopKey(fake.call));
+  EXPECT_FALSE(TakeStopKey(fake.call));
 }
 
 }  // namespace

@@ -87,9 +87,10 @@ TEST_F(ItemIndexTest, AtMost1104ItemsAreLoaded) {
 }
 
 TEST_F(ItemIndexTest, KeywordsAreTrimmedAndCapitalised) {
-  testing::WriteDatabase(fake.dir, {{"A.TXT", "bread,Butter\x84", "t", {}, "A.TXT", false}});
+  // The code page's small letters are folded to their capitals as a to z are.
+  testing::WriteDatabase(fake.dir, {{"A.TXT", "bread,Butter\x84\x81\xc8", "t", {}, "A.TXT", false}});
   LoadItemIndex(fake.call);
-  EXPECT_EQ("BREAD,BUTTER\x84", fake.call.index.keywords[0]);
+  EXPECT_EQ("BREAD,BUTTER\x8e\x9a\xc8", fake.call.index.keywords[0]);
 }
 
 TEST_F(ItemIndexTest, MissingIndexEndsTheDoor) {

@@ -148,7 +148,7 @@ TEST_F(ResultListTest, GoToNumberAsksUntilItFitsTheList) {
 
 TEST_F(ResultListTest, StopKeyEndsThePageWithoutTheEndNotice) {
   Database(5);
-  fake.line->Type("\x1b");  // waiting when the page is drawn
+  fake.line->Type("\x18");  // ^X waiting when the page is drawn
   fake.line->TypeAnswers({"Q"});
   ListAllCommand(fake.call);
   const std::string& sent = fake.line->sent();

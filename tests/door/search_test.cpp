@@ -74,6 +74,26 @@ TEST_F(SearchTest, FullTextNeedsOneLineWithEveryWordAndLogsMissingFiles) {
   EXPECT_EQ(std::vector<size_t>{1}, fake.call.hits);
 }
 
+TEST(SearchFolding, CodePageCapitalsFindWhatTheirSmallLettersFind) {
+  FakeCall fake;
+  fake.Connect(1);
+  // Keywords as the builder stores them (a to z in capitals only), a text in
+  // small letters; the caller types the word in small letters or in capitals.
+  testing::WriteDatabase(fake.dir, {{"TALE.TXT", "M\x84RCHEN", "Tale", {"ein m\x84rchen \x81" "ber b\x84ren"},
+                                     "TALE.TXT"}});
+  testing::LoadDatabase(fake);
+  for (const char* const typed : {"M\x84RCHEN", "M\x8eRCHEN"}) {
+    SCOPED_TRACE(typed);
+    SearchItems(fake.call, FindMode::kKeywordsOnly, typed);
+    EXPECT_EQ(std::vector<size_t>{1}, fake.call.hits);
+  }
+  for (const char* const typed : {"\x9a" "BER B\x8eREN", "\x81" "BER B\x84REN"}) {
+    SCOPED_TRACE(typed);
+    SearchItems(fake.call, FindMode::kFullText, typed);
+    EXPECT_EQ(std::vector<size_t>{1}, fake.call.hits);
+  }
+}
+
 // Without DIR.FIL the index directory is the library. DOS.TXT, which holds
 // the words, is replaced after indexing by what an uploader could put
 // there: only a link to another item of the directory is scanned (and
@@ -116,8 +136,9 @@ TEST_F(SearchTest, FullTextScansOnlyRegularFilesOfTheLibrary) {
 }
 
 TEST_F(SearchTest, StopKeyEndsTheFullTextSearchAfterTheItemBeingScanned) {
-  // The stop key waits before item 2 is scanned; item 2 matched but is not kept.
-  fake.line->Type("\x1b");
+  // The stop key (^X: an ESC would wait for the rest of a sequence) waits
+  // before item 2 is scanned; item 2 matched but is not kept.
+  fake.line->Type("\x18");
   SearchItems(fake.call, FindMode::kFullText, "SHELL LIST");
   EXPECT_TRUE(fake.call.hits.empty());
   EXPECT_NE(std::string::npos, fake.line->sent().find("P35"));

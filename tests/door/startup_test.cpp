@@ -209,15 +209,15 @@ TEST(StartUp, InitDriverWithoutPortDoesNothing) {
   EXPECT_EQ(-1, fake.openedPort());
 }
 
-TEST(StartUp, WrongDriverRevisionEndsAfterToneAndPauseToTheNextTick) {
+TEST(StartUp, WrongDriverRevisionEndsAfterToneAndPause) {
   FakeCall fake;
   fake.line->SetRevision(6);
   EXPECT_EQ(kExitFatal, RunStartUp(fake, "-I -P0"));
   EXPECT_NE(std::string::npos, fake.console->screen().find("NO FOSSIL DRIVER FOUND\r\n\a"));
   EXPECT_EQ(std::vector<std::string>{"Program aborted: NO FOSSIL DRIVER FOUND"},
             fake.LogTexts());
-  // The pause ends at the watchdog's first tick, a second after it started.
-  EXPECT_DOUBLE_EQ(1.0, fake.clock.waited());
+  // The pause lasts its three seconds; the watchdog's ticks run meanwhile.
+  EXPECT_DOUBLE_EQ(3.0, fake.clock.waited());
   EXPECT_FALSE(fake.line->flowControl());
 }
 

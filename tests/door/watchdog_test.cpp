@@ -94,25 +94,38 @@ TEST_F(WatchdogTest, TickRunsBetweenOutputsOfALongText) {
   EXPECT_EQ("", fake.line->sent());
 }
 
-TEST_F(WatchdogTest, PauseOutsideTheWatchdogEndsAtTheNextTick) {
+TEST_F(WatchdogTest, PauseLastsItsSecondsWhileTheTicksRun) {
+  fake.call.state.timeLeft = 600;
   fake.clock.Advance(0.25);
   Pause(fake.call, 2);
-  EXPECT_DOUBLE_EQ(1001.0, fake.clock.Monotonic());
-}
+  EXPECT_DOUBLE_EQ(1002.25, fake.clock.Monotonic());
+  EXPECT_DOUBLE_EQ(598, fake.call.state.timeLeft);  // the ticks at 1001 and 1002 ran
 
-TEST_F(WatchdogTest, PauseEndsOnALocalKeyButNotOnALineKey) {
   FakeCall local;
   local.Connect(kLocalPort);
-  local.line->Type("x", 0.5);
+  Pause(local.call, 2);
+  EXPECT_DOUBLE_EQ(1002.0, local.clock.Monotonic());
+}
+
+TEST_F(WatchdogTest, PauseEndsOnAKeyFromEitherSideWhichBeginsTheNextAnswer) {
+  fake.line->Type("m", 0.5);
+  Pause(fake.call, 3);
+  EXPECT_DOUBLE_EQ(1000.5, fake.clock.Monotonic());
+  fake.line->Type("odem\r", 0.1);
+  EXPECT_EQ("MODEM", InputLine(fake.call));
+
+  FakeCall local;
+  local.Connect(kLocalPort);
   local.console->Type("k", 1.5);
   Pause(local.call, 3);
   EXPECT_DOUBLE_EQ(1001.5, local.clock.Monotonic());
-  EXPECT_TRUE(local.console->KeyWaiting());  // the key stays for the next reading
-
-  FakeCall full;
-  full.Connect(kLocalPort);
-  Pause(full.call, 2);
-  EXPECT_DOUBLE_EQ(1002.0, full.clock.Monotonic());
+  local.console->Type("\r", 0.1);
+  EXPECT_EQ("K", InputLine(local.call));
+  // Only the pause's key survives the purge: the next answer starts afresh.
+  local.console->Type("old", 0.1);
+  local.clock.Advance(0.2);
+  local.console->Type("new\r", 0.1);
+  EXPECT_EQ("NEW", InputLine(local.call));
 }
 
 TEST_F(WatchdogTest, HangUpSignalEndsTheCallAsALostCarrier) {

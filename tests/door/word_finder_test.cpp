@@ -1,4 +1,4 @@
-// Finding a search word in text as it stands, a to z in either case.
+// Finding a search word in text as it stands, its letters in either case.
 #include "door/word_finder.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 namespace nelk {
 namespace {
 
-// What the finder must answer: the place of the word in the text in capitals.
+// What the finder must answer: the place of the word in the text folded to capitals.
 size_t InCapitals(std::string_view text, const std::string& word, size_t from) {
-  return ToUpper(text).find(word, from);
+  return FoldedCase(text).find(word, from);
 }
 
 TEST(WordFinderTest, FindsWhereTheTextInCapitalsHoldsTheWord) {
@@ -28,8 +28,11 @@ TEST(WordFinderTest, FindsWhereTheTextInCapitalsHoldsTheWord) {
       {"zz", "ZZZ", 0},                                           // longer than the text
       {"abc", "ABC", 3},
       {"abc", "ABC", 4},                                          // from past the end
-      {"x\x84y \x84Y", "\x84Y", 0},                               // a code-page byte
-      {"\x84", "\x84", 0},
+      {"x\x84y \x84Y", "\x8eY", 0},                               // a code-page letter
+      {"\x8e\x84", "\x8e\x8e", 0},
+      {"\x84", "\x84", 0},                                        // its small form never matches
+      {"\xc8\xc9\xc9", "\xc9\xc9", 0},                               // a code-page byte
+      {"\x87\x80", "\x80\x80", 0},                               // c-cedilla, below its small form
       {"ab{c AB[C", "AB[C", 0},                                    // '[' is no capital of '{'
       {"kettle", "kettle", 0},                                    // a small letter never matches
       {"copper kettle", "KETTLE", 7},
@@ -45,8 +48,8 @@ TEST(WordFinderTest, FindsWhereTheTextInCapitalsHoldsTheWord) {
 // in the code (so that the rarest byte lies anywhere in a word, and next to
 // bytes that are not its other case).
 TEST(WordFinderTest, AgreesWithTheTextInCapitalsOnRandomTexts) {
-  const std::string alphabet = "qQuUaAzZ@[`{ \r\n\x84";
-  const std::string words[] = {"QUA", "ZQ", "AZ@", "U", "A[", "UUQUU", "\x84Z"};
+  const std::string alphabet = "qQuUaAzZ@[`{ \r\n\x84\x8e\x94\x99";
+  const std::string words[] = {"QUA", "ZQ", "AZ@", "U", "A[", "UUQUU", "\x8eZ", "\x99\x8e"};
   std::mt19937 random(20261221);
   for (const std::string& word : words) {
     const WordFinder finder(word);

@@ -19,7 +19,7 @@ void FakeCall::Connect(int port) {
   if (port != kLocalPort) call.line = std::move(lineOwner_);
   call.console = std::move(consoleOwner_);
   call.io = CallerIo{port, call.line.get(), call.console.get(), &clock,
-                     [this] { Checkpoint(call); }};
+                     [this] { Checkpoint(call); }, {}, {}};
 }
 
 DoorHost FakeCall::Host() {

@@ -59,19 +59,29 @@ TEST(LocalPrint, EndsWithCrLfOrWithCrAfterABell) {
   EXPECT_EQ("", fake.line->sent());
 }
 
-TEST(ReadKeyEcho, EchoesPrintableKeysOnlyAndPrefersTheLocalKey) {
+TEST(ReadKeyEcho, EchoesTypedBytesButDelAndPrefersTheLocalKey) {
   FakeCall fake;
   fake.Connect(1);
-  fake.line->Type("\xc8" "a\x1b\b");
-  fake.console->Type("L");
-  EXPECT_EQ('L', ReadKeyEcho(fake.call.io));
-  EXPECT_EQ(200, ReadKeyEcho(fake.call.io));
-  EXPECT_EQ('a', ReadKeyEcho(fake.call.io));
-  EXPECT_EQ(27, ReadKeyEcho(fake.call.io));
-  EXPECT_EQ(8, ReadKeyEcho(fake.call.io));
-  EXPECT_EQ(0, ReadKeyEcho(fake.call.io));
-  EXPECT_EQ("La", fake.line->sent());
-  EXPECT_EQ("La", fake.console->screen());
+  fake.line->Type("\xc8" "a\x1b\b\x7f\xff\x1b[B");
+  fake.console->Type("L\x1b[6~");
+  const int expected[] = {'L', kKeyPageDown, 200, 'a', 27, 8, 127, 255, kKeyDown, 0};
+  for (const int key : expected) EXPECT_EQ(key, ReadKeyEcho(fake.call.io));
+  // 255, which the door never sends, shows as a blank; DEL and keys not at all.
+  EXPECT_EQ("L\xc8" "a ", fake.line->sent());
+  EXPECT_EQ("L\xc8" "a ", fake.console->screen());
+}
+
+TEST(PeekKey, LeavesTheKeyAndAnEscapeWaitsForItsSequence) {
+  FakeCall fake;
+  fake.Connect(1);
+  fake.line->Type("\x1b");
+  EXPECT_EQ(0, PeekKey(fake.call.io));  // the rest of a sequence may follow
+  // A wait ends when the ESC has waited long enough to be a key of its own.
+  WaitForInput(fake.call.io, WaitOn::LineAndConsole, 10);
+  EXPECT_DOUBLE_EQ(1000 + kLoneEscapeSeconds, fake.clock.Monotonic());
+  EXPECT_EQ(27, PeekKey(fake.call.io));
+  EXPECT_EQ(27, ReadKey(fake.call.io));
+  EXPECT_EQ(0, PeekKey(fake.call.io));
 }
 
 TEST(CheckBreak, ReportsCtrlCOnceAndPurgesQueuedOutput) {
