@@ -207,9 +207,12 @@ void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
   // A byte the line has taken in already (while looking for a break, say)
   // would not wake poll(): it has arrived, there is nothing to wait for.
   if (onLine && io.line->ByteWaiting()) return;
+  // So does a whole key that a look ahead has read and left.
+  const double now = io.clock->Monotonic();
+  if (io.consoleKeys.Peek(now) || (onLine && io.lineKeys.Peek(now))) return;
   // An ESC waiting for the rest of its sequence is a key once its time is up.
   if (const std::optional<double> deadline = EscapeDeadline(io)) {
-    const double left = std::max(0.0, *deadline - io.clock->Monotonic());
+    const double left = std::max(0.0, *deadline - now);
     if (timeoutSeconds < 0 || left < timeoutSeconds) timeoutSeconds = left;
   }
   const int lineFd = onLine ? io.line->PollFd() : -1;
