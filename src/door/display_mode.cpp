@@ -11,6 +11,11 @@
 #include "shared/bytes.h"
 
 namespace nelk {
+namespace {
+
+constexpr std::string_view kSgrReset = "\x1b[0m";
+
+}  // namespace
 
 void SetDisplayMode(Call& call, std::string_view mode) {
   CallState& state = call.state;
@@ -30,6 +35,8 @@ void ApplyLineForm(Call& call) {
 void ToggleDisplayMode(Call& call) {
   CallState& state = call.state;
   if (state.displayMode == "ANS") {
+    // The colour in force stays on an ASCII caller's screen unless it is reset.
+    SendText(call.io, kSgrReset);
     SetDisplayMode(call, "ASC");
     ClearColourTable(call);
     for (std::string& text : call.prompts) StripAnsi(text);

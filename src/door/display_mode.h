@@ -16,10 +16,11 @@ void SetDisplayMode(Call& call, std::string_view mode);
 /// settled, and form feeds as ESC [2J ESC [H while the display mode is ANSI.
 void ApplyLineForm(Call& call);
 
-/// The mode command: to ASCII, the colours become empty and the prompt lines
-/// lose their ANSI sequences; to ANSI, colours and prompt lines are read
-/// again. Either way the keys come from the menu file of the new mode and the
-/// change is logged. Nothing is sent to the caller.
+/// The mode command: to ASCII, the caller's colours are reset (ESC "[0m", the
+/// only text sent), the colours become empty and the prompt lines lose their
+/// ANSI sequences; to ANSI, colours and prompt lines are read again. Either
+/// way the keys come from the menu file of the new mode and the change is
+/// logged.
 void ToggleDisplayMode(Call& call);
 
 }  // namespace nelk

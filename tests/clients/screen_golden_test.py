@@ -11,7 +11,9 @@
 # screen, the logo, the menu of set A, the first page of the list of all
 # items and the viewer's first page of item 3 the screen is compared with
 # golden/<screen>_<mode>.txt (the rows, trailing blanks cut) and, in ANSI
-# mode, golden/<screen>_ansi.colours (the colours of every cell). --update
+# mode, golden/<screen>_ansi.colours (the colours of every cell); an ANSI
+# caller who then switches to ASCII must see the menu in the terminal's
+# default colours. --update
 # writes the goldens from this run instead; look at them before keeping them.
 import argparse
 import difflib
@@ -244,6 +246,12 @@ def call(door, setup, mode, charset, goldens):
             at_prompt(rb"Your choice:")
         else:
             skip("the list and viewer screens: " + setup.no_database_reason)
+        if mode == "ansi":
+            send(b"A\r")  # the mode command: the menu again, for an ASCII caller
+            at_prompt(rb"Your choice:")
+            check(screen.all_default_colours(),
+                  "the ASCII menu after the mode command shows the ANSI colours:\n"
+                  + screen.colours())
         send(b"G\r")
         at_prompt(rb"Do you really want to log off\? \(Y/n\) ")
         send(b"Y\r")

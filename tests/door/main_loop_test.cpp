@@ -78,6 +78,8 @@ TEST_F(MainLoopTest, UnknownKeyRedrawsTheWholeMenuInAsciiMode) {
 TEST_F(MainLoopTest, ModeCommandStripsThePromptsAndTakesTheAsciiKeys) {
   Answer({"a"});  // slot 7 of the ANSI key line
   MainLoopPass(fake.call);
+  // Leaving ANSI mode resets the caller's colours, once and with nothing else.
+  EXPECT_EQ("\f\x1b[1mMENU\n\r\r\x1b[KCommand? a\x1b[0m", fake.line->sent());
   EXPECT_EQ("ASC", fake.call.state.displayMode);
   EXPECT_EQ("\n\r", fake.call.state.promptStart);
   EXPECT_EQ("Log off?", fake.call.prompts[37]);
@@ -96,7 +98,7 @@ TEST_F(MainLoopTest, ModeCommandStripsThePromptsAndTakesTheAsciiKeys) {
   EXPECT_EQ("\x1b[0;m", fake.call.colours[1]);
   const std::vector<std::string> expected = {"Mode: ASCII", "Mode: ANSI"};
   EXPECT_EQ(expected, fake.LogTexts());
-  EXPECT_EQ(0u, fake.line->sent().find("\fMENU\n\r\n\rCommand? a"));
+  EXPECT_EQ("\fMENU\n\r\n\rCommand? a", fake.line->sent());
 }
 
 TEST_F(MainLoopTest, ScreenLengthTakesTenToNinetyNine) {
