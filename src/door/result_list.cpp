@@ -24,9 +24,12 @@ ListKeys KeysOf(const std::string& line) {
   return {KeyOf(line, 1), KeyOf(line, 2), KeyOf(line, 3), KeyOf(line, 4), KeyOf(line, 5)};
 }
 
+// A list key, or a page key (Down, Page Down, Up, Page Up), which pages as
+// the next-page and previous-page keys do.
 bool IsKey(const ListKeys& keys, const std::string& answer) {
   return answer == keys.next || answer == keys.previous || answer == keys.leave ||
-         answer == keys.logoff || answer == keys.jump;
+         answer == keys.logoff || answer == keys.jump || answer == kNextPageMark ||
+         answer == kPreviousPageMark;
 }
 
 // One showing of a list, from the first page on.
@@ -60,15 +63,15 @@ long long DrawPage(Call& call, std::string_view heading, const ListPaging& pagin
 }
 
 // Sends the prompt of the given line and reads the answer.
-std::string Ask(Call& call, size_t line) {
+std::string Ask(Call& call, size_t line, PageKeys pageKeys = PageKeys::kIgnored) {
   SendText(call.io, call.state.promptStart + call.colours[1] + call.prompts[line] + " ");
-  return InputLine(call);
+  return InputLine(call, pageKeys);
 }
 
 // The list prompt: a key, an empty answer, or a position of the list.
 std::string ListAnswer(Call& call, const ListKeys& keys, double& number) {
   for (;;) {
-    const std::string answer = Ask(call, 9);
+    const std::string answer = Ask(call, 9, PageKeys::kAnswered);
     const double raw = ReadNumber(answer);
     number = RoundHalfEven(raw);
     if (number < 1) number = 0;
@@ -109,6 +112,8 @@ void HitsQuestion(Call& call, bool& showAreaList) {
                         call.prompts[3] + " ");
   std::string answer = InputLine(call);
   while (!answer.empty() && answer != KeyOf(keys, 1) && answer != KeyOf(keys, 2)) {
+    // The question stays on its line: the refused answer goes before the next one.
+    EraseAnswer(call);
     answer = InputLine(call);
   }
   if (answer.empty() || answer == KeyOf(keys, 1)) {
@@ -130,9 +135,9 @@ void ResultList(Call& call, std::string_view heading, std::string_view mode) {
     if (mode == "ANS") SendText(call.io, kLineEnd);
     double number = 0;
     const std::string answer = ListAnswer(call, keys, number);
-    if (answer.empty() || answer == keys.next) {
+    if (answer.empty() || answer == keys.next || answer == kNextPageMark) {
       state.first = NextPageFirst(paging, last);
-    } else if (answer == keys.previous) {
+    } else if (answer == keys.previous || answer == kPreviousPageMark) {
       state.first = PreviousPageFirst(paging, state.first);
     } else if (answer == keys.logoff) {
       Logoff(call, mode);

@@ -107,6 +107,19 @@ TEST_F(ResultListTest, FortyFiveHitsPageForwardAndBack) {
   EXPECT_NE(std::string::npos, sent.find(" 45. Title 45\n\r\n\rEnd of list\n\r"));
 }
 
+TEST_F(ResultListTest, PageKeysPageAsTheListKeysDo) {
+  Database(45);
+  // Down, Page Down, Up, Page Up, then the leave key.
+  const char* const kKeys[] = {"\x1b[B", "\x1b[6~", "\x1b[A", "\x1b[5~", "Q\r"};
+  double at = 0;
+  for (const char* key : kKeys) fake.line->Type(key, at += 0.2);
+  ListAllCommand(fake.call);
+  const std::vector<std::pair<int, int>> expected = {{1, 20}, {21, 40}, {41, 45}, {21, 40},
+                                                     {1, 20}};
+  EXPECT_EQ(expected, Pages());
+  EXPECT_EQ(std::string::npos, fake.line->sent().find('\x1b'));
+}
+
 TEST_F(ResultListTest, FortyHitsLeaveTheLastOneAlone) {
   Database(40);
   fake.line->TypeAnswers({"", "", "Q"});
@@ -174,7 +187,8 @@ TEST_F(ResultListTest, HitsQuestionShowsTheListOnEnterAndDeclinesOnItsSecondKey)
   fake.line->TypeAnswers({"X", "N"});
   HitsQuestion(fake.call, showAreaList);
   EXPECT_TRUE(showAreaList);
-  EXPECT_EQ("\n\r 2 found. List? XN", fake.line->sent());
+  // The refused answer is erased before the next one: the question stays readable.
+  EXPECT_EQ("\n\r 2 found. List? X\b \bN", fake.line->sent());
   showAreaList = false;
   fake.line->ClearSent();
   fake.line->TypeAnswers({"", "Q"});
