@@ -21,6 +21,7 @@
 #include "door/call.h"
 #include "door/find_command.h"
 #include "door/item_index.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 
 namespace {
@@ -73,8 +74,10 @@ int main(int argc, char** argv) {
   for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
 
   nelk::Call call;
+  nelk::SystemClock clock;  // the stop-key looks read keys, which need the time
   call.console = std::make_unique<nelk::NullConsole>();
   call.io.console = call.console.get();
+  call.io.clock = &clock;
   call.io.port = nelk::kLocalPort;
   call.state.displayMode = "ANS";
   nelk::LoadDirectoryList(call);
