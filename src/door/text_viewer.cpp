@@ -12,6 +12,7 @@
 #include "door/operator_file.h"
 #include "door/pause.h"
 #include "door/prompt_table.h"
+#include "door/screen_rows.h"
 #include "door/strip_ansi.h"
 #include "door/watched_reading.h"
 #include "platform/host_error.h"
@@ -20,7 +21,8 @@
 namespace nelk {
 namespace {
 
-constexpr size_t kHeaderLines = 7;
+// Rows a page leaves below its text: the empty line and the prompt.
+constexpr long long kPromptRows = 2;
 // What a page shows of a text line at most: more than any screen holds, and
 // a line of many megabytes is not held.
 constexpr size_t kShownLineBytes = 64 * 1024;
@@ -30,9 +32,15 @@ constexpr size_t kEraseWidth = 10;
 struct ViewedFile {
   size_t record = 0;
   std::string path;
-  std::string description;  // the record's title, blanks kept
+  std::string description;  // the record's title without its trailing blanks
   std::string designation;  // how the header names the file
   std::string libraryDirectory;  // the DOS directory of the library it lies in; empty: not known
+};
+
+// Where a page began: the position of its first line and the colour in force there.
+struct PageStart {
+  uint64_t offset = 0;
+  std::string colour;  // LastColour at the page's start; empty: colour 2
 };
 
 // One viewing of a file: its reader and the state of its pages.
@@ -42,7 +50,7 @@ struct Viewing {
   std::string mode;
   LineReader& lines;
   FileDate date;
-  std::vector<uint64_t> pagePositions{0};  // entry n: where page n began (entry 0 unused)
+  std::vector<PageStart> pageStarts{PageStart{}};  // entry n: where page n began (entry 0 unused)
   size_t page = 1;
   bool atEnd = false;
   bool goingBack = false;
@@ -55,7 +63,7 @@ ViewedFile ItemFile(Call& call, size_t record) {
   const IndexRecord index = ReadIndexRecord(call, record);
   const ItemPath path = ItemPathOf(call, TrimRight(index.key));
   if (!path.letterFits) ReportLetterMismatch(call);
-  ViewedFile viewed{record, path.dosPath, index.title, path.dosPath, ""};
+  ViewedFile viewed{record, path.dosPath, TrimRight(index.title), path.dosPath, ""};
   const DirectoryList& list = call.directories;
   if (!list.present) viewed.libraryDirectory = call.state.indexDirectory;
   if (path.directory > 0) {
@@ -110,42 +118,66 @@ void SkipKeywordAndTitleLines(LineReader& lines, const std::string& path) {
   }
 }
 
-void SendHeader(Viewing& v) {
+// Sends a line of the header and its end, and the empty lines after it;
+// the rows they take on the caller's screen.
+size_t SendHeaderLine(Call& call, const std::string& text, size_t emptyLines) {
+  std::string sent = text + LineEndText();
+  for (size_t n = 0; n < emptyLines; ++n) sent += kLineEnd;
+  SendText(call.io, sent);
+  return ScreenRows(text, call.state.screenWidth) + emptyLines;
+}
+
+// Sends the header of the first page; the rows it takes.
+size_t SendHeader(Viewing& v) {
   Call& call = v.call;
-  SendText(call.io, "\f" + call.colours[1] + std::string(kProgramName) + LineEndText() +
-                        LineEndText());
-  if (v.viewed.record == 0) return;
-  SendText(call.io, call.prompts[13] + " " + v.viewed.designation + LineEndText());
-  SendText(call.io, call.prompts[12] + FormatNumber(v.date.month) + "-" +
-                        std::to_string(v.date.day) + "-" + std::to_string(v.date.year) +
-                        LineEndText());
-  SendText(call.io, call.prompts[14] + " " + v.viewed.description + LineEndText() + LineEndText());
+  SendText(call.io, "\f");
+  size_t rows = SendHeaderLine(call, call.colours[1] + std::string(kProgramName), 1);
+  if (v.viewed.record == 0) return rows;
+  rows += SendHeaderLine(call, call.prompts[13] + " " + v.viewed.designation, 0);
+  rows += SendHeaderLine(call,
+                         call.prompts[12] + FormatNumber(v.date.month) + "-" +
+                             std::to_string(v.date.day) + "-" + std::to_string(v.date.year),
+                         0);
+  return rows + SendHeaderLine(call, call.prompts[14] + " " + v.viewed.description, 1);
+}
+
+// Reads the next line of the page as it is shown and gives the rows it
+// takes; 0 when the page ends before it. A line that does not fit in the
+// rows left begins the next page, but the page's first line is shown
+// whatever its length.
+long long NextLineOfPage(Viewing& v, long long rowsLeft, bool first, std::string& line) {
+  if (!first && rowsLeft < 1) return 0;  // every line takes a row at least
+  const uint64_t start = v.lines.Offset();
+  if (!v.lines.ReadLineKept(line, kShownLineBytes)) return 0;
+  if (v.mode != "ANS") StripAnsi(line);
+  const auto rows = static_cast<long long>(ScreenRows(line, v.call.state.screenWidth));
+  if (first || rows <= rowsLeft) return rows;
+  v.lines.Seek(start);
+  return 0;
 }
 
 // Shows the next page; false when the caller stopped it with an abort key.
 bool ShowPage(Viewing& v) {
   Call& call = v.call;
+  size_t headerRows = 0;
   if (v.page == 1) {
-    SendHeader(v);
+    headerRows = SendHeader(v);
   } else if (v.goingBack) {
     SendText(call.io, "\f");
   }
   v.atEnd = false;
   SendText(call.io, v.lastColour.empty() ? call.colours[2] : v.lastColour);
-  const long long pageLength =
-      call.state.screenLength - 1 - (v.page == 1 ? static_cast<long long>(kHeaderLines) : 0);
-  if (v.pagePositions.size() <= v.page) v.pagePositions.resize(v.page + 1);
-  v.pagePositions[v.page] = v.lines.Offset();
+  if (v.pageStarts.size() <= v.page) v.pageStarts.resize(v.page + 1);
+  v.pageStarts[v.page] = {v.lines.Offset(), v.lastColour};
   ++v.page;
   v.goingBack = false;
+  long long rowsLeft = call.state.screenLength - kPromptRows - static_cast<long long>(headerRows);
   std::string line;
-  for (long long shown = 1; shown < pageLength && v.lines.ReadLineKept(line, kShownLineBytes);
-       ++shown) {
-    if (v.mode == "ANS") {
-      v.lastColour = LastColourOf(line, v.lastColour);
-    } else {
-      StripAnsi(line);
-    }
+  for (bool first = true;; first = false) {
+    const long long rows = NextLineOfPage(v, rowsLeft, first, line);
+    if (rows == 0) break;
+    rowsLeft -= rows;
+    if (v.mode == "ANS") v.lastColour = LastColourOf(line, v.lastColour);
     line += kLineEnd;  // the line and its end in one text, without a copy
     SendText(call.io, line);
     if (CheckAbortKey(call)) return false;
@@ -157,15 +189,23 @@ bool ShowPage(Viewing& v) {
   return true;
 }
 
-// The page prompt or the end-of-text prompt, until a key, Enter or a break.
+// True when the reply answers the prompt of the key line: a key, Enter, a
+// break, or a page key: the previous page at both prompts, the next page at
+// the page prompt only (the end-of-text prompt has none to show).
+bool AnswersPrompt(const std::string& reply, const std::string& keys, bool atEnd) {
+  return reply.empty() || reply == kBreakMark || reply == KeyOf(keys, 1) ||
+         reply == KeyOf(keys, 2) || reply == KeyOf(keys, 3) || reply == KeyOf(keys, 4) ||
+         reply == kPreviousPageMark || (reply == kNextPageMark && !atEnd);
+}
+
+// The page prompt or the end-of-text prompt, until it is answered.
 std::string AskAtPage(Viewing& v, const std::string& prompt, const std::string& keys) {
   Call& call = v.call;
   std::string reply = " ";
-  while (!reply.empty() && reply != kBreakMark && reply != KeyOf(keys, 1) &&
-         reply != KeyOf(keys, 2) && reply != KeyOf(keys, 3) && reply != KeyOf(keys, 4)) {
+  while (!AnswersPrompt(reply, keys, v.atEnd)) {
     if (v.mode == "ANS") SendText(call.io, call.state.promptStart);
     SendText(call.io, call.colours[1] + prompt + " ");
-    reply = InputLine(call);
+    reply = InputLine(call, PageKeys::kAnswered);
     if (v.mode != "ANS") {
       SendText(call.io, "\r" + std::string(prompt.size() + kEraseWidth, ' ') + "\r");
     }
@@ -186,10 +226,13 @@ void View(Viewing& v) {
     const std::string& promptKeys = call.prompts[v.atEnd ? 32 : 6];
     if (v.mode == "ANS" || v.atEnd) SendText(call.io, kLineEnd);
     reply = AskAtPage(v, prompt, promptKeys);
-    if (reply == KeyOf(promptKeys, 3)) {
+    // The next page key goes on as key 2 does; the previous page key goes back as key 3.
+    if (reply == KeyOf(promptKeys, 3) || reply == kPreviousPageMark) {
       v.goingBack = true;
       v.page = v.page > 2 ? v.page - 2 : 1;
-      v.lines.Seek(v.pagePositions[v.page]);
+      const PageStart& start = v.pageStarts[v.page];
+      v.lines.Seek(start.offset);
+      v.lastColour = start.colour;
     } else if (reply == KeyOf(promptKeys, 4)) {
       Logoff(call, v.mode);
       showPage = false;
@@ -197,6 +240,7 @@ void View(Viewing& v) {
     if (v.mode == "ANS") SendText(call.io, call.state.promptStart + "\x1b[A");
     if (v.lines.AtEnd()) {
       v.page = 1;
+      v.lastColour.clear();
       v.lines.Seek(0);
       SkipKeywordAndTitleLines(v.lines, v.viewed.path);
     }
@@ -237,7 +281,8 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
   try {
     SkipKeywordAndTitleLines(lines, viewed.path);
     WriteLog(call, "Reading " + viewed.path);
-    Viewing viewing{call, viewed, std::string(mode), lines, date, {0}, 1, false, false, ""};
+    Viewing viewing{call, viewed, std::string(mode), lines, date, {PageStart{}}, 1, false, false,
+                    ""};
     View(viewing);
   } catch (const StopKeyDuringRead&) {
     // A stop key while a long text was read leaves the viewer, as one

@@ -49,6 +49,16 @@ class TextViewerTest : public ::testing::Test {
   }
   // How many times text was sent.
   int Count(const std::string& text) const { return testing::CountOf(fake.line->sent(), text); }
+  // The first text line of each page sent, in order: what follows colour 2.
+  std::vector<std::string> FirstLinesOfPages() const {
+    std::vector<std::string> firsts;
+    const std::string& sent = fake.line->sent();
+    for (size_t at = sent.find("<c2>"); at != std::string::npos; at = sent.find("<c2>", at + 1)) {
+      const size_t start = at + 4;
+      firsts.push_back(sent.substr(start, sent.find("\n\r", start) - start));
+    }
+    return firsts;
+  }
   // Drive C at the call's home for the rest of the test.
   void DriveCAtHome() {
     driveC.emplace(std::vector<std::string>{"NELK_DRIVE_C"});
@@ -58,50 +68,158 @@ class TextViewerTest : public ::testing::Test {
   std::optional<EnvironmentGuard> driveC;
 };
 
-TEST_F(TextViewerTest, FifteenLinesFitTheFirstPage) {
-  Item(NumberedLines(15));
+// The header takes six rows of the 24: the name, an empty row, the file, the
+// date, the description without the blanks that pad it, an empty row.
+TEST_F(TextViewerTest, SixteenLinesFitTheFirstPage) {
+  Item(NumberedLines(16));
   fake.line->TypeAnswers({""});
   ShowText(fake.call, 1, "ASC");
   const std::string& sent = fake.line->sent();
   EXPECT_EQ(0u, sent.find("\f<c1>NELK v5.0\n\r\n\rFile: ITEM.TXT\n\rDate:"));
-  EXPECT_NE(std::string::npos, sent.find("About: The title" + std::string(61, ' ') + "\n\r\n\r"
-                                         "<c2>line 1\n\r"));
-  EXPECT_NE(std::string::npos, sent.find("line 15\n\r\n\r<c1>End of text\n\r\n\r<c1>End? "));
+  EXPECT_NE(std::string::npos, sent.find("About: The title\n\r\n\r<c2>line 1\n\r"));
+  EXPECT_NE(std::string::npos, sent.find("line 16\n\r\n\r<c1>End of text\n\r\n\r<c1>End? "));
   EXPECT_EQ(0, Count("Page?"));
   EXPECT_EQ(std::vector<std::string>{"Reading ITEM.TXT"}, fake.LogTexts());
   EXPECT_EQ(1u, fake.call.lastItemRecord);
 }
 
-TEST_F(TextViewerTest, SixteenLinesTakeASecondPage) {
-  Item(NumberedLines(16));
+TEST_F(TextViewerTest, SeventeenLinesTakeASecondPage) {
+  Item(NumberedLines(17));
   fake.line->TypeAnswers({"", ""});
   ShowText(fake.call, 1, "ASC");
   const std::string& sent = fake.line->sent();
-  EXPECT_NE(std::string::npos, sent.find("line 15\n\r<c1>Page? "));
+  EXPECT_NE(std::string::npos, sent.find("line 16\n\r<c1>Page? "));
   // ASCII: the prompt and the reply are blanked, then the next page follows.
   EXPECT_NE(std::string::npos,
-            sent.find("Page? \r" + std::string(15, ' ') + "\r<c2>line 16\n\r\n\r<c1>End of text"));
+            sent.find("Page? \r" + std::string(15, ' ') + "\r<c2>line 17\n\r\n\r<c1>End of text"));
 }
 
 TEST_F(TextViewerTest, LaterPagesHoldTheScreenLengthLessTwo) {
-  Item(NumberedLines(15 + 22 + 1));
+  Item(NumberedLines(16 + 22 + 1));
   fake.line->TypeAnswers({"", "", ""});
   ShowText(fake.call, 1, "ASC");
   const std::string& sent = fake.line->sent();
-  EXPECT_NE(std::string::npos, sent.find("line 37\n\r<c1>Page? "));
-  EXPECT_NE(std::string::npos, sent.find("<c2>line 38\n\r\n\r<c1>End of text"));
+  EXPECT_NE(std::string::npos, sent.find("line 38\n\r<c1>Page? "));
+  EXPECT_NE(std::string::npos, sent.find("<c2>line 39\n\r\n\r<c1>End of text"));
 }
 
 TEST_F(TextViewerTest, GoingBackAndReadingAgain) {
-  Item(NumberedLines(15 + 22 + 22 + 5));  // four pages
+  Item(NumberedLines(16 + 22 + 22 + 5));  // four pages
   // Page 1, back (page 1 again with its header), next, next, next (page 4, the
   // end), back from the end (page 3 after a form feed), next, again from the top.
   fake.line->TypeAnswers({"P", "N", "N", "N", "P", "N", "T", "Q"});
   ShowText(fake.call, 1, "ASC");
   EXPECT_EQ(3, Count("\f<c1>NELK v5.0"));
-  EXPECT_EQ(1, Count("\f<c2>line 38"));
-  EXPECT_EQ(2, Count("<c2>line 60"));
+  EXPECT_EQ(1, Count("\f<c2>line 39"));
+  EXPECT_EQ(2, Count("<c2>line 61"));
   EXPECT_EQ(2, Count("End of text"));
+}
+
+// Each page begins in the colour in force where it began, also when the
+// caller goes back to it from a page whose text changed the colour, and the
+// text read again from the top begins in colour 2.
+TEST_F(TextViewerTest, GoingBackRestoresTheColourThePageBeganWith) {
+  std::vector<std::string> text = NumberedLines(16 + 22 + 10);  // three pages
+  text[1] = "\x1b[0;31mred";     // page 1: page 2 begins red
+  text[20] = "\x1b[1;32mgreen";  // page 2: page 3 begins green
+  Item(text);
+  fake.call.state.promptStart = "\r\x1b[K";
+  // Page 2, page 3 (the end), back to page 2, page 3 again, from the top.
+  fake.line->TypeAnswers({"", "", "P", "", "T", "Q"});
+  ShowText(fake.call, 1, "ANS");
+  EXPECT_EQ(1, Count("\f\x1b[0;31mline 17"));  // page 2 after going back, red as first
+  EXPECT_EQ(0, Count("\x1b[1;32mline 17"));
+  EXPECT_EQ(2, Count("\x1b[1;32mline 39"));
+  EXPECT_EQ(2, Count("\n\r\n\r<c2>line 1\n\r"));  // page 1 both times in colour 2
+}
+
+// Down and Page Down show the next page, Up and Page Up the previous one;
+// at the end-of-text prompt there is no next page and Down leaves the prompt
+// as it is. None of them is echoed.
+TEST_F(TextViewerTest, PageKeysPageForwardAndBack) {
+  Item(NumberedLines(16 + 22 + 10));  // three pages
+  const char* const kKeys[] = {"\x1b[B", "\x1b[6~", "\x1b[B", "\x1b[A", "\x1b[5~", "Q\r"};
+  double at = 0;
+  for (const char* key : kKeys) fake.line->Type(key, at += 0.2);
+  ShowText(fake.call, 1, "ASC");
+  const std::vector<std::string> expected = {"line 1", "line 17", "line 39", "line 17", "line 1"};
+  EXPECT_EQ(expected, FirstLinesOfPages());
+  EXPECT_EQ(2, Count("End? "));  // Down at the end asked again
+  EXPECT_EQ(4, Count("Page? "));
+  EXPECT_EQ(std::string::npos, fake.line->sent().find('\x1b'));
+}
+
+// A page fills the rows of the screen: a line counts the rows it wraps to at
+// the screen's width, and one that does not fit in the rows left begins the
+// next page, unless it is the page's first line, which is shown whole.
+TEST_F(TextViewerTest, PagesCountTheRowsTheirLinesWrapTo) {
+  const std::string kLong = "long" + std::string(196, 'x');    // 3 rows at 80, 5 at 40
+  const std::string kHuge = "huge" + std::string(2396, 'x');   // 30 rows at 80
+  const auto lines = [](int n, std::vector<std::string> after) {
+    std::vector<std::string> text = NumberedLines(n);
+    text.insert(text.end(), after.begin(), after.end());
+    return text;
+  };
+  const struct Case {
+    const char* what;
+    int width;
+    std::vector<std::string> text;
+    std::string firstOfPage2;
+    std::string firstOfPage3;
+  } kCases[] = {
+      {"a long line fills page 1", 80, lines(13, {kLong, "after"}), "after", ""},
+      {"a long line that does not fit", 80, lines(14, {kLong, "after"}), kLong, ""},
+      {"a narrower screen", 40, lines(11, {kLong, "after"}), "after", ""},
+      {"a narrower screen, one line more", 40, lines(12, {kLong, "after"}), kLong, ""},
+      {"a line longer than a page", 80, lines(16, {kHuge, "after"}), kHuge, "after"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Item(c.text);
+    fake.call.state.screenWidth = c.width;
+    fake.line->ClearSent();
+    // Enter to the last page, and Enter there leaves.
+    fake.line->TypeAnswers(std::vector<std::string>(c.firstOfPage3.empty() ? 2 : 3, ""));
+    ShowText(fake.call, 1, "ASC");
+    const std::vector<std::string> firsts = FirstLinesOfPages();
+    ASSERT_LE(2u, firsts.size());
+    EXPECT_EQ(c.firstOfPage2, firsts[1]);
+    if (!c.firstOfPage3.empty()) {
+      ASSERT_EQ(3u, firsts.size());
+      EXPECT_EQ(c.firstOfPage3, firsts[2]);
+    }
+  }
+}
+
+// The first page leaves the rows its header takes: six for an item, seven
+// when the file's designation wraps, two for the help file.
+TEST_F(TextViewerTest, TheFirstPageLeavesTheRowsOfItsHeader) {
+  const std::string kLongDescription(70, 'd');
+  const struct Case {
+    const char* what;
+    std::string dirFile;
+    size_t record;
+    std::string lastOfPage1;
+  } kCases[] = {
+      {"an item", "", 1, "line 16"},
+      {"an item whose designation wraps", "C:\\SCRATCH  " + kLongDescription + "\r\n", 1,
+       "line 15"},
+      {"the help file", "", 0, "line 20"},
+  };
+  DriveCAtHome();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> file = {"KW", "The title"};
+    for (const std::string& line : NumberedLines(30)) file.push_back(line);
+    Item(NumberedLines(30), c.dirFile);
+    fake.dir.Write("SCRATCH/ITEM.TXT", testing::TextFile(file));
+    fake.dir.Write("HELP_A.TXT", testing::TextFile(file));
+    fake.line->ClearSent();
+    fake.line->TypeAnswers({"Q"});
+    ShowText(fake.call, c.record, "ASC");
+    EXPECT_NE(std::string::npos, fake.line->sent().find(c.lastOfPage1 + "\n\r<c1>Page? "))
+        << fake.line->sent();
+  }
 }
 
 TEST_F(TextViewerTest, RepliesMustBeOneKeyAndEnterAtTheEndLeaves) {
@@ -135,14 +253,14 @@ TEST_F(TextViewerTest, ColoursCarryOverPageBreaksInAnsiMode) {
   fake.line->TypeAnswers({"", "Q"});
   ShowText(fake.call, 1, "ANS");
   const std::string& sent = fake.line->sent();
-  EXPECT_NE(std::string::npos, sent.find("\x1b[1;33mline 16"));
+  EXPECT_NE(std::string::npos, sent.find("\x1b[1;33mline 17"));
   EXPECT_NE(std::string::npos, sent.find("\r\x1b[K\x1b[A"));
 
   fake.line->ClearSent();
   fake.line->TypeAnswers({"", "Q"});
   ShowText(fake.call, 1, "ASC");
   EXPECT_NE(std::string::npos, fake.line->sent().find("red yellow\n\r"));
-  EXPECT_NE(std::string::npos, fake.line->sent().find("<c2>line 16"));
+  EXPECT_NE(std::string::npos, fake.line->sent().find("<c2>line 17"));
 }
 
 TEST_F(TextViewerTest, HeaderNamesTheDirectoryAndTheDate) {
@@ -175,9 +293,9 @@ TEST_F(TextViewerTest, PagesBeyondFiftyAndFarPositionsGoBackLikeAnyOther) {
   answers.push_back("Q");
   fake.line->TypeAnswers(answers, 0.01);
   ShowText(fake.call, 1, "ASC");
-  // Page 56 was shown, then page 55 again: its first line is line 15 + 22 * 53 + 1.
-  EXPECT_EQ(2, Count("<c2>line 1182 "));
-  EXPECT_EQ(1, Count("\f<c2>line 1182 "));
+  // Page 56 was shown, then page 55 again: its first line is line 16 + 22 * 53 + 1.
+  EXPECT_EQ(2, Count("<c2>line 1183 "));
+  EXPECT_EQ(1, Count("\f<c2>line 1183 "));
 }
 
 TEST_F(TextViewerTest, LogOffFromTheViewer) {

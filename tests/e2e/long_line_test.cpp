@@ -107,6 +107,7 @@ TEST_F(LongLine, TheViewerShowsALongLineWithoutHoldingIt) {
                        {{"List? ", "2\r"},
                         {"File: ITEM2.TXT", ""},
                         {"start word word", ""},
+                        {"Page? ", "\r"},  // the long line's rows fill its page
                         {"the next line\n\r", ""},
                         {"End? ", "Q\r"},
                         {"List? ", "Q\r"}},
