@@ -32,12 +32,13 @@ bool KindFitsText(const Switch& s) {
     case SwitchKind::kInitDriver: return first == 'I';
     case SwitchKind::kLocalMode: return first == 'K';
     case SwitchKind::kScreenLength: return first == 'L';
+    case SwitchKind::kScreenLengthAuto: return s.text == "LAUTO";
     case SwitchKind::kUserName: return first == 'N';
     case SwitchKind::kPort: return first == 'P';
     case SwitchKind::kTimeLimit: return first == 'T' || first == 'R';
     case SwitchKind::kIdleLimit: return first == 'W';
     case SwitchKind::kNode: return first == 'O';
-    case SwitchKind::kTelnetSession: return first == 'S';
+    case SwitchKind::kTelnetSession: return s.text == "S";
     case SwitchKind::kCommandError: return true;
   }
   return false;

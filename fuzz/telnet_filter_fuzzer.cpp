@@ -1,13 +1,15 @@
-// Fuzzes the telnet receive engine: TelnetFilter on any stream, whole and split.
+// Fuzzes the telnet receive engine: TelnetFilter on any stream, whole and split, window-size reports too.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
 #include "terminal/telnet_filter.h"
+#include "terminal/window_size.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string first = split.Feed(view.substr(0, cut));
   const std::string fedSplit = first + split.Feed(view.substr(cut));
   Expect(fedSplit == fedWhole, "a stream split in two gives the data of the whole");
+  Expect(split.ReportedWindowSize() == whole.ReportedWindowSize(),
+         "a stream split in two reports the window size of the whole");
+  if (const std::optional<nelk::WindowSize> size = whole.ReportedWindowSize()) {
+    Expect(nelk::PlausibleWidth(size->width) && nelk::PlausibleHeight(size->height),
+           "only a believable window size is kept");
+  }
 
   if (raw.find('\xff') == std::string::npos) Expect(fedWhole == raw, "data without IAC passes");
 

@@ -15,6 +15,9 @@ inline constexpr std::string_view kProgramName = "NELK v5.0";
 /// Sent before every prompt in ANSI mode: back to the line's start, line cleared.
 inline constexpr std::string_view kAnsiPromptStart = "\r\x1b[K";
 
+/// The page length when nothing names or reports another.
+inline constexpr int kDefaultScreenLength = 24;
+
 /// The caller's character set as the command line chooses it.
 enum class CharsetChoice : unsigned char {
   kCp437,  // the bytes of the code page, as they are
@@ -28,8 +31,10 @@ struct CallState {
   int port = kLocalPort;          // the caller's line; 255 is local mode
   std::string displayMode;        // "ANS", "ASC", or empty while not settled
   std::string userName;
-  int screenLength = 24;
+  int screenLength = kDefaultScreenLength;
   int screenWidth = 80;           // columns of the caller's screen
+  bool screenLengthFixed = false;  // -L<n> or the screen-length command: no report changes it
+  bool askScreenSize = false;     // -LAUTO: the caller's terminal is asked at start-up
   double timeLeft = 0;            // seconds; 0 is no limit
   double idleLimit = 0;           // seconds without a key that end the call; 0 is no limit
   bool openSession = false;       // -S: the door opens the telnet session itself

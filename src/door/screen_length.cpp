@@ -13,7 +13,9 @@ void SetScreenLength(Call& call) {
     const std::string answer = InputLine(call);
     if (answer.size() < 3) n = RoundHalfEven(ReadNumber(answer));
   }
-  if (n != 0) call.state.screenLength = static_cast<int>(n);
+  if (n == 0) return;
+  call.state.screenLength = static_cast<int>(n);
+  call.state.screenLengthFixed = true;  // the caller's choice outlasts window-size reports
 }
 
 }  // namespace nelk

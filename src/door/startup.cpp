@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "door/charset_question.h"
 #include "door/colour_table.h"
 #include "door/display_mode.h"
 #include "door/exit_door.h"
@@ -16,6 +15,8 @@
 #include "door/menu_file.h"
 #include "door/pause.h"
 #include "door/prompt_table.h"
+#include "door/screen_size.h"
+#include "door/terminal_questions.h"
 #include "door/watchdog.h"
 #include "door/welcome_screens.h"
 #include "shared/bytes.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kHelpLines[] = {
     "-W<minutes>            Maximum idle time",
     "-O<node#>              Node number in NELK.LOG",
     "-S                     Open the telnet session",
+    "-LAUTO                 Ask the terminal the size of screen",
 };
 
 // The line the command line names: its last -P. A -P after a help switch is
@@ -117,7 +119,14 @@ void ApplySwitch(Call& call, const Switch& s) {
     case SwitchKind::kInitDriver: state.initDriver = true; break;
     case SwitchKind::kLocalMode: LocalPrint(call.io, "Local mode"); break;
     case SwitchKind::kScreenLength:
-      state.screenLength = s.number < 10 ? 24 : static_cast<int>(s.number);
+      state.screenLength = s.number < 10 ? kDefaultScreenLength : static_cast<int>(s.number);
+      state.screenLengthFixed = true;
+      state.askScreenSize = false;
+      break;
+    case SwitchKind::kScreenLengthAuto:
+      state.screenLength = kDefaultScreenLength;
+      state.screenLengthFixed = false;
+      state.askScreenSize = true;
       break;
     case SwitchKind::kUserName: state.userName = s.argument; break;
     case SwitchKind::kPort: state.port = static_cast<int>(s.number); break;
@@ -203,7 +212,8 @@ void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
     if (call.state.openSession && call.line != nullptr) {
       call.line->OpenTelnetSession(kTelnetSessionSeconds);
     }
-    SettleCharset(call);
+    TakeReportedWindowSize(call);
+    AskTerminal(call);
   }
   LoadScreens(call);
   call.state.showMenu = true;

@@ -28,11 +28,42 @@ Switch WholeNumberSwitch(SwitchKind kind, const std::string& text, const std::st
   return {kind, text, argument, number};
 }
 
+// -L<n> or -LAUTO: the word exactly; any other text is read as a number.
+Switch ScreenLengthSwitch(const std::string& text, const std::string& argument) {
+  if (argument == "AUTO") return {SwitchKind::kScreenLengthAuto, text, argument, 0};
+  return WholeNumberSwitch(SwitchKind::kScreenLength, text, argument);
+}
+
+// True when the text, after leading blanks, is digits with at most one
+// decimal point among or after them: 10, 2.5, .5, 3.
+bool IsDecimalNumber(std::string_view text) {
+  const std::string number = TrimLeft(text);
+  const size_t point = number.find('.');
+  const std::string digits =
+      point == std::string::npos ? number : number.substr(0, point) + number.substr(point + 1);
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A -T, -R or -W limit in minutes, as whole seconds: the watchdog's tests for
 // the warning and the end are exact, and a fraction such as 2.05 minutes
 // (122.99999999999999 seconds in binary) would never meet them.
 Switch MinutesSwitch(SwitchKind kind, const std::string& text, const std::string& argument) {
   return {kind, text, argument, RoundHalfEven(ReadNumber(argument) * 60.0)};
+}
+
+// -W<minutes>: the idle limit, a number only. A caller's name split at a "-"
+// ("-NANNE-WILMA") must not pass for a limit of 0, none at all.
+Switch IdleLimitSwitch(const std::string& text, const std::string& argument) {
+  if (!IsDecimalNumber(argument)) return {SwitchKind::kCommandError, text, argument, 0};
+  return MinutesSwitch(SwitchKind::kIdleLimit, text, argument);
+}
+
+// -S alone: the door opens a telnet session on its line. A longer text, such
+// as the SOPHIE of "-NANNE-SOPHIE", is no such switch: sent to a BBS's
+// telnet line, the opening would undo the BBS's own negotiation.
+Switch TelnetSessionSwitch(const std::string& text) {
+  return {text == "S" ? SwitchKind::kTelnetSession : SwitchKind::kCommandError, text,
+          text.substr(1), 0};
 }
 
 // -O<n>: the node's number, digits only. Every log line of the call carries
@@ -68,14 +99,14 @@ Switch Classify(const std::string& text) {
     case '?': return {SwitchKind::kHelp, text, argument, 0};
     case 'I': return {SwitchKind::kInitDriver, text, argument, 0};
     case 'K': return {SwitchKind::kLocalMode, text, argument, 0};
-    case 'L': return WholeNumberSwitch(SwitchKind::kScreenLength, text, argument);
+    case 'L': return ScreenLengthSwitch(text, argument);
     case 'N': return {SwitchKind::kUserName, text, argument, 0};
     case 'O': return NodeSwitch(text, argument);
     case 'P': return WholeNumberSwitch(SwitchKind::kPort, text, argument);
-    case 'S': return {SwitchKind::kTelnetSession, text, argument, 0};
+    case 'S': return TelnetSessionSwitch(text);
     case 'T':
     case 'R': return MinutesSwitch(SwitchKind::kTimeLimit, text, argument);
-    case 'W': return MinutesSwitch(SwitchKind::kIdleLimit, text, argument);
+    case 'W': return IdleLimitSwitch(text, argument);
     default: break;
   }
   return {SwitchKind::kCommandError, text, argument, 0};

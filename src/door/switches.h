@@ -18,13 +18,14 @@ enum class SwitchKind {
   kInitDriver,    // -I
   kLocalMode,     // -K
   kScreenLength,  // -L<n>
+  kScreenLengthAuto,  // -LAUTO: the caller's terminal is asked
   kUserName,      // -N<name>
   kPort,          // -P<n>
   kTimeLimit,     // -T<minutes>, -R<minutes>
   kIdleLimit,     // -W<minutes>
   kNode,          // -O<n>
-  kTelnetSession, // -S: open the telnet session on a socket
-  kCommandError,  // any other letter, or a number that does not fit
+  kTelnetSession, // -S alone: open the telnet session on a socket
+  kCommandError,  // any other letter, a number that does not fit, a -S, -W or -O with other text
 };
 
 /// One switch: its text (letter included, trailing blanks removed), the text

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "door/screen_size.h"
 #include "door/watchdog.h"
 
 namespace nelk {
@@ -25,6 +26,7 @@ void WaitForKey(Call& call) {
   CheckEnds(call);
   WaitForInput(call.io, WaitOn::LineAndConsole, timeout);
   CheckEnds(call);
+  TakeReportedWindowSize(call);  // a resized window counts from the next page
   if (onLine && !ticking && call.line != nullptr && !call.line->Carrier()) CarrierLost(call);
 }
 

@@ -187,13 +187,14 @@ void PlaceLocalCursor(CallerIo& io, int row, int column) {
 
 void LocalTone(CallerIo& io) { io.console->Write("\a"); }
 
-std::optional<int> AskCursorColumn(CallerIo& io, std::string_view question, double seconds) {
-  std::optional<int> column;
+std::vector<CursorPosition> AskCursorReports(CallerIo& io, std::string_view question,
+                                             size_t count, double seconds) {
+  std::vector<CursorPosition> reports;
   if (HasLine(io) && io.line->Send(question) == question.size() && io.line->Flush()) {
-    column = io.line->AwaitCursorColumn(seconds);
+    reports = io.line->AwaitCursorReports(count, seconds);
   }
   Done(io);
-  return column;
+  return reports;
 }
 
 void FlushOutput(CallerIo& io) {

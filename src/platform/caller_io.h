@@ -76,10 +76,11 @@ void LocalTone(CallerIo& io);
 void FlushOutput(CallerIo& io);
 
 /// Sends the question to the caller alone (not shown locally) and waits up to
-/// seconds for the terminal's cursor report it asks for: the column, or
-/// nothing (no line, no answer in time, the caller gone). Keys typed
-/// meanwhile stay input.
-std::optional<int> AskCursorColumn(CallerIo& io, std::string_view question, double seconds);
+/// seconds for the count cursor reports it asks for: the reports in order,
+/// fewer or none when they did not all come in time (no line, the caller
+/// gone). Keys typed meanwhile stay input.
+std::vector<CursorPosition> AskCursorReports(CallerIo& io, std::string_view question,
+                                             size_t count, double seconds);
 
 /// What to wait on in WaitForInput.
 enum class WaitOn { LineAndConsole, ConsoleOnly };

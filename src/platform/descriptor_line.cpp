@@ -224,14 +224,29 @@ void DescriptorLine::PumpUntil(double seconds, Done done) {
 }
 
 std::optional<int> DescriptorLine::AwaitCursorColumn(double seconds) {
+  const std::vector<CursorPosition> reports = AwaitCursorReports(1, seconds);
+  if (reports.empty()) return std::nullopt;
+  return reports.front().column;
+}
+
+std::vector<CursorPosition> DescriptorLine::AwaitCursorReports(size_t count, double seconds) {
   awaitingReport_ = true;
   cursorReport_.Expect(true);
-  std::optional<int> column;
-  PumpUntil(seconds, [&] { return (column = cursorReport_.TakeColumn()).has_value(); });
+  std::vector<CursorPosition> reports;
+  PumpUntil(seconds, [&] {
+    for (const CursorPosition& report : cursorReport_.TakeReports()) {
+      if (reports.size() < count) reports.push_back(report);
+    }
+    return reports.size() >= count;
+  });
   cursorReport_.Expect(false);
   awaitingReport_ = false;
   Accept("");  // what had begun to look like an answer and was none
-  return column;
+  return reports;
+}
+
+std::optional<WindowSize> DescriptorLine::ReportedWindowSize() const {
+  return telnet_.ReportedWindowSize();  // fed on a telnet line only
 }
 
 void DescriptorLine::Accept(std::string_view raw) {

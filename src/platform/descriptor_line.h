@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_queue.h"
 #include "platform/line.h"
@@ -91,7 +92,9 @@ class DescriptorLine final : public Line {
   int PollFd() const override;
   void SetOutputForm(const LineOutputForm& form) override;
   std::optional<int> AwaitCursorColumn(double seconds) override;
+  std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override;
   void OpenTelnetSession(double seconds) override;
+  std::optional<WindowSize> ReportedWindowSize() const override;
 
  private:
   /// Bounds of one drain of the output queue.

@@ -5,8 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "terminal/charset_filter.h"
+#include "terminal/cursor_report.h"
+#include "terminal/window_size.h"
 
 namespace nelk {
 
@@ -56,11 +59,21 @@ class Line {
   /// meanwhile stay input. The column it reports, or nothing when no answer
   /// came in time, the caller is gone or a signal ends the call.
   virtual std::optional<int> AwaitCursorColumn(double seconds) = 0;
+  /// As AwaitCursorColumn for several requests sent at once: waits up to
+  /// seconds until count reports have come and gives them in order (fewer
+  /// when the time ran out). A line that cannot be asked gives none.
+  virtual std::vector<CursorPosition> AwaitCursorReports(size_t /*count*/, double /*seconds*/) {
+    return {};
+  }
   /// On a TCP socket that nobody has negotiated: sends the telnet session's
   /// opening a BBS sends and waits up to seconds for the client's replies,
   /// which are consumed (a client that refuses an option is served all the
   /// same). On any other line does nothing.
   virtual void OpenTelnetSession(double seconds) = 0;
+  /// The window size the telnet client reported last (NAWS), if a
+  /// believable one came; nothing on a line that does not speak telnet.
+  /// Looks at what has been received, never at the descriptor.
+  virtual std::optional<WindowSize> ReportedWindowSize() const { return std::nullopt; }
 };
 
 }  // namespace nelk

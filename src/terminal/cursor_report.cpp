@@ -13,14 +13,17 @@ constexpr size_t kLongestReport = 2 + 4 + 1 + 4 + 1;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The column of a complete report "ESC [ row ; column R".
-int ColumnOf(const std::string& report) {
+// The digits from `from` up to (not including) `to`, as a number.
+int NumberOf(const std::string& text, size_t from, size_t to) {
+  int number = 0;
+  for (size_t i = from; i < to; ++i) number = number * 10 + (text[i] - '0');
+  return number;
+}
+
+// Row and column of a complete report "ESC [ row ; column R".
+CursorPosition PositionOf(const std::string& report) {
   const size_t semicolon = report.find(';');
-  int column = 0;
-  for (size_t i = semicolon + 1; i + 1 < report.size(); ++i) {
-    column = column * 10 + (report[i] - '0');
-  }
-  return column;
+  return {NumberOf(report, 2, semicolon), NumberOf(report, semicolon + 1, report.size() - 1)};
 }
 
 }  // namespace
@@ -57,11 +60,13 @@ void CursorReportFilter::Step(char c, std::string& out) {
     return;
   }
   if (c == 'R') {
-    column_ = ColumnOf(pending_);
+    if (reports_.size() < kReportsKept) reports_.push_back(PositionOf(pending_));
     pending_.clear();
   }
 }
 
-std::optional<int> CursorReportFilter::TakeColumn() { return std::exchange(column_, std::nullopt); }
+std::vector<CursorPosition> CursorReportFilter::TakeReports() {
+  return std::exchange(reports_, std::vector<CursorPosition>());
+}
 
 }  // namespace nelk

@@ -9,6 +9,8 @@ constexpr unsigned char kDont = 254;
 constexpr unsigned char kWill = 251;
 constexpr unsigned char kSb = 250;
 constexpr unsigned char kSe = 240;
+// More subnegotiation data than a NAWS report holds is kept only this far.
+constexpr size_t kSubDataKept = 5;
 
 }  // namespace
 
@@ -33,14 +35,25 @@ bool TelnetFilter::Step(unsigned char byte) {
       state_ = State::kData;
       ++negotiations_;
       return false;
+    case State::kSubOption:
+      nawsSub_ = byte == kNawsOption;
+      subData_.clear();
+      state_ = byte == kIac ? State::kSubCommand : State::kSub;
+      return false;
     case State::kSub:
-      if (byte == kIac) state_ = State::kSubCommand;
+      if (byte == kIac) {
+        state_ = State::kSubCommand;
+      } else {
+        SubByte(byte);
+      }
       return false;
     case State::kSubCommand:
       if (byte == kSe) {
+        EndSub();
         state_ = State::kData;
       } else if (byte == kIac) {
-        state_ = State::kSub;  // an escaped 255 inside the subnegotiation
+        SubByte(byte);  // an escaped 255 inside the subnegotiation
+        state_ = State::kSub;
       } else {
         // A command other than SE cuts the subnegotiation short; a caller that
         // never closes it properly must not swallow the rest of the call.
@@ -59,11 +72,21 @@ bool TelnetFilter::Command(unsigned char byte) {
   if (byte >= kWill && byte <= kDont) {
     state_ = State::kOption;
   } else if (byte == kSb) {
-    state_ = State::kSub;
+    state_ = State::kSubOption;
   } else {
     state_ = State::kData;  // NOP, GA, AYT, a stray SE and the like
   }
   return false;
+}
+
+void TelnetFilter::SubByte(unsigned char byte) {
+  if (nawsSub_ && subData_.size() < kSubDataKept) subData_.push_back(static_cast<char>(byte));
+}
+
+void TelnetFilter::EndSub() {
+  if (!nawsSub_) return;
+  if (const std::optional<WindowSize> size = NawsWindowSize(subData_)) windowSize_ = size;
+  nawsSub_ = false;
 }
 
 void AppendTelnetData(std::string& queue, std::string_view bytes) {

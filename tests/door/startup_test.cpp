@@ -65,7 +65,7 @@ TEST(StartUp, TheCharsetSwitchSettlesTheLinesForm) {
     SCOPED_TRACE(c.commandLine + std::string(" answered ") +
                  (c.column ? std::to_string(*c.column) : "not"));
     FakeCall fake;
-    fake.line->AnswerCursorReport(c.column);
+    if (c.column) fake.line->AnswerCursorReports({{5, *c.column}});
     EXPECT_EQ(-1, RunStartUp(fake, c.commandLine));
     EXPECT_EQ(c.questions, fake.line->cursorQuestions());
     EXPECT_EQ(c.charset, fake.line->form().charset);
@@ -80,6 +80,69 @@ TEST(StartUp, TheCharsetSwitchSettlesTheLinesForm) {
       EXPECT_EQ(0u, fake.line->sent().find("\r\xe2\x94\x80\x1b[6n\r   \r\fLOADING"));
       EXPECT_EQ(std::string::npos, fake.console->screen().find("\x1b[6n"));
     }
+  }
+}
+
+// The page length: -L<n> when given; else with -S the client's window size;
+// else with -LAUTO the terminal's answer to a move to the far corner, asked
+// with the charset question in one text; else 24.
+TEST(StartUp, TheScreenSizeComesFromTheSwitchesTheClientOrTheTerminal) {
+  const std::string kSize = "\x1b" "7\x1b[999;999H\x1b[6n\x1b" "8";
+  const std::string kCharset = "\r\xe2\x94\x80\x1b[6n";
+  struct Case {
+    const char* commandLine;
+    std::vector<CursorPosition> answers;  // the terminal's
+    std::optional<WindowSize> reported;   // the telnet client's, at once
+    int questions;
+    std::string asked;                    // sent before the loading screen
+    int length;
+    int width;
+    std::vector<std::string> log;  // the "Screen: " and "Charset: " lines
+  };
+  const Case kCases[] = {
+      {"-P1 -ASC -LAUTO", {{40, 100}}, {}, 1, kSize, 40, 100, {"Screen: 40 rows, 100 columns"}},
+      {"-P1 -ASC -LAUTO", {}, {}, 1, kSize, 24, 80, {"Screen: 24 rows, 80 columns"}},
+      // A terminal that ignores the move: its answer is no size.
+      {"-P1 -ASC -LAUTO", {{1, 1}}, {}, 1, kSize, 24, 80, {"Screen: 24 rows, 80 columns"}},
+      {"-P1 -ASC -LAUTO", {{999, 999}}, {}, 1, kSize, 24, 80, {"Screen: 24 rows, 80 columns"}},
+      {"-P1 -ASC -LAUTO", {{9, 100}}, {}, 1, kSize, 24, 80, {"Screen: 24 rows, 80 columns"}},
+      {"-P1 -ASC -LAUTO", {{998, 19}}, {}, 1, kSize, 998, 80, {"Screen: 998 rows, 80 columns"}},
+      {"-P1 -ASC -LAUTO", {{10, 998}}, {}, 1, kSize, 10, 998, {"Screen: 10 rows, 998 columns"}},
+      // Both questions in one text, their answers in order.
+      {"-P1 -ASC -CAUTO -LAUTO", {{5, 2}, {50, 132}}, {}, 1, kCharset + kSize + "\r   \r", 50, 132,
+       {"Charset: UTF-8", "Screen: 50 rows, 132 columns"}},
+      {"-P1 -ASC -LAUTO -CAUTO", {}, {}, 1, kCharset + kSize + "\r   \r", 24, 80,
+       {"Charset: CP437", "Screen: 24 rows, 80 columns"}},
+      // The last -L counts.
+      {"-P1 -ASC -LAUTO -L30", {{40, 100}}, {}, 0, "", 30, 80, {}},
+      {"-P1 -ASC -L30 -LAUTO", {{40, 100}}, {}, 1, kSize, 40, 100, {"Screen: 40 rows, 100 columns"}},
+      // The client's report comes first: the terminal is not asked then.
+      {"-P1 -ASC -S -LAUTO", {{40, 100}}, WindowSize{90, 35}, 0, "", 35, 90, {}},
+      {"-P1 -ASC -S -LAUTO", {{40, 100}}, {}, 1, kSize, 40, 100, {"Screen: 40 rows, 100 columns"}},
+      {"-P1 -ASC -S", {}, WindowSize{90, 35}, 0, "", 35, 90, {}},
+      {"-P1 -ASC -S -L30", {}, WindowSize{90, 35}, 0, "", 30, 90, {}},
+      // Without -S a report is not the door's to take; in local mode nobody is asked.
+      {"-P1 -ASC", {}, WindowSize{90, 35}, 0, "", 24, 80, {}},
+      {"-ASC -LAUTO", {{40, 100}}, {}, 0, "", 24, 80, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.commandLine) + ", " + std::to_string(c.answers.size()) +
+                 " answers" + (c.reported ? ", reported" : ""));
+    FakeCall fake;
+    fake.line->AnswerCursorReports(c.answers);
+    if (c.reported) fake.line->ReportWindowSize(*c.reported);
+    EXPECT_EQ(-1, RunStartUp(fake, c.commandLine));
+    EXPECT_EQ(c.questions, fake.line->cursorQuestions());
+    if (fake.openedPort() != -1) {
+      EXPECT_EQ(0u, fake.line->sent().find(c.asked + "\fLOADING"));
+    }
+    EXPECT_EQ(c.length, fake.call.state.screenLength);
+    EXPECT_EQ(c.width, fake.call.state.screenWidth);
+    std::vector<std::string> log;
+    for (const std::string& text : fake.LogTexts()) {
+      if (text.rfind("Screen: ", 0) == 0 || text.rfind("Charset: ", 0) == 0) log.push_back(text);
+    }
+    EXPECT_EQ(c.log, log);
   }
 }
 
@@ -174,6 +237,26 @@ TEST(StartUp, CommandErrorsGoToTheLocalScreenAndTheLogAndStartUpGoesOn) {
   EXPECT_EQ(expected, fake.LogTexts());
 }
 
+// Only -S alone opens the telnet session; the SOPHIE of a name split at its
+// "-" is a command error.
+TEST(StartUp, OnlyTheSwitchSAloneOpensTheTelnetSession) {
+  const struct {
+    const char* commandLine;
+    int sessions;
+    std::vector<std::string> log;
+  } kCases[] = {
+      {"-P1 -ASC -NANNE-SOPHIE", 0, {"Command error: -SOPHIE", "Online: ANNE", "MODE: ASCII / A"}},
+      {"-P1 -ASC -NANNE -S", 1, {"Online: ANNE", "MODE: ASCII / A"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.commandLine);
+    FakeCall fake;
+    EXPECT_EQ(-1, RunStartUp(fake, c.commandLine));
+    EXPECT_EQ(c.sessions, fake.line->sessionsOpened());
+    EXPECT_EQ(c.log, fake.LogTexts());
+  }
+}
+
 TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
   FakeCall fake;
   EXPECT_EQ(kExitNormal, RunStartUp(fake, "-P1 -I -H -X"));
@@ -197,6 +280,7 @@ TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
       "-W<minutes>            Maximum idle time\r\n"
       "-O<node#>              Node number in NELK.LOG\r\n"
       "-S                     Open the telnet session\r\n"
+      "-LAUTO                 Ask the terminal the size of screen\r\n"
       "\n\n\r\r\n";
   EXPECT_EQ(expected, fake.console->screen());
   EXPECT_TRUE(fake.LogTexts().empty());

@@ -56,9 +56,29 @@ bool FakeLine::TakeBreak() {
 }
 
 std::optional<int> FakeLine::AwaitCursorColumn(double seconds) {
+  const std::vector<CursorPosition> reports = AwaitCursorReports(1, seconds);
+  if (reports.empty()) return std::nullopt;
+  return reports.front().column;
+}
+
+std::vector<CursorPosition> FakeLine::AwaitCursorReports(size_t count, double seconds) {
   ++cursorQuestions_;
-  if (!cursorColumn_) clock_.Advance(seconds);
-  return std::exchange(cursorColumn_, std::nullopt);
+  std::vector<CursorPosition> reports = std::exchange(cursorReports_, {});
+  if (reports.size() < count) clock_.Advance(seconds);
+  if (reports.size() > count) reports.resize(count);
+  return reports;
+}
+
+void FakeLine::ReportWindowSize(WindowSize size, double after) {
+  sizeReports_.push_back({clock_.Monotonic() + after, size});
+}
+
+std::optional<WindowSize> FakeLine::ReportedWindowSize() const {
+  std::optional<WindowSize> last;
+  for (const SizeReport& report : sizeReports_) {
+    if (report.at <= clock_.Monotonic()) last = report.size;
+  }
+  return last;
 }
 
 void FakeLine::PurgeInput() {

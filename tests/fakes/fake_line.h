@@ -30,9 +30,12 @@ class FakeLine final : public Line {
   /// Sending fails from the n-th byte (counted from 0 over the whole call).
   void FailSendAt(size_t n) { failAt_ = n; }
   void SetRevision(int revision) { revision_ = revision; }
-  /// The terminal's answer to a cursor-position request: the column, or
-  /// none (no answer: the wait for it lasts its whole time).
-  void AnswerCursorReport(std::optional<int> column) { cursorColumn_ = column; }
+  /// The terminal's answers to the next cursor-position requests, in order:
+  /// a wait for more than these lasts its whole time.
+  void AnswerCursorReports(std::vector<CursorPosition> reports) { cursorReports_ = reports; }
+  /// The client reports its window size (NAWS) `after` seconds from now;
+  /// the report counts from then on. It wakes no wait.
+  void ReportWindowSize(WindowSize size, double after = 0);
 
   const std::string& sent() const { return sent_; }
   const LineOutputForm& form() const { return form_; }
@@ -56,7 +59,9 @@ class FakeLine final : public Line {
   int PollFd() const override { return -1; }
   void SetOutputForm(const LineOutputForm& form) override { form_ = form; }
   std::optional<int> AwaitCursorColumn(double seconds) override;
+  std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override;
   void OpenTelnetSession(double) override { ++sessionsOpened_; }
+  std::optional<WindowSize> ReportedWindowSize() const override;
   int sessionsOpened() const { return sessionsOpened_; }
 
  private:
@@ -75,7 +80,12 @@ class FakeLine final : public Line {
   bool deinitialised_ = false;
   int revision_ = kDriverRevision;
   LineOutputForm form_;
-  std::optional<int> cursorColumn_;
+  std::vector<CursorPosition> cursorReports_;
+  struct SizeReport {
+    double at;  // monotonic seconds
+    WindowSize size;
+  };
+  std::vector<SizeReport> sizeReports_;  // in order of time
   int cursorQuestions_ = 0;
   int sessionsOpened_ = 0;
   FakeClock& clock_;

@@ -232,18 +232,38 @@ TEST(FdLine, ACursorReportIsTakenOutOfTheInputAndTypedKeysStay) {
   }
 }
 
+TEST(FdLine, SeveralCursorReportsAreAwaitedTogetherAndGivenInOrder) {
+  DescriptorPair pair = fdtest::PtyPair();
+  const auto line = OpenLine(pair.line.get());
+  WriteAll(pair.caller.get(), "a\x1b[5;2Rb\x1b[40;100R");
+  EXPECT_EQ(line->AwaitCursorReports(2, kTimeout),
+            (std::vector<CursorPosition>{{5, 2}, {40, 100}}));
+  EXPECT_EQ(ReceiveFor(*line, 2, kTimeout), "ab");
+  // One answer of two: the wait lasts its time and gives the one.
+  WriteAll(pair.caller.get(), "\x1b[7;3R");
+  EXPECT_EQ(line->AwaitCursorReports(2, 0.3), (std::vector<CursorPosition>{{7, 3}}));
+}
+
 TEST(FdLine, TheTelnetSessionIsOpenedOnASocketOnlyAndItsRepliesAreConsumed) {
-  const std::string opening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00"s;
+  const std::string opening =
+      "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x1f"s;
   {
     DescriptorPair pair = fdtest::TcpPair();
     const auto line = OpenLine(pair.line.get());
-    // The client agrees to four options, refuses one, and types a key.
-    WriteAll(pair.caller.get(), "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfc\x00\xff\xfb\x00x"s);
+    // The client agrees to four options, refuses one, reports its window
+    // size (100 by 40), and types a key.
+    WriteAll(pair.caller.get(), "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfc\x00\xff\xfb\x00"
+                                "\xff\xfb\x1f\xff\xfa\x1f\x00\x64\x00\x28\xff\xf0x"s);
     const auto start = std::chrono::steady_clock::now();
     line->OpenTelnetSession(kTimeout);
     EXPECT_LT(SecondsSince(start), kTimeout / 2);  // the replies end the wait
     EXPECT_EQ(ReadFor(pair.caller.get(), opening.size(), kTimeout), opening);
     EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "x");
+    EXPECT_EQ(line->ReportedWindowSize(), (WindowSize{100, 40}));
+    // A resized window reports again.
+    WriteAll(pair.caller.get(), "\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0y"s);
+    EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "y");
+    EXPECT_EQ(line->ReportedWindowSize(), (WindowSize{80, 24}));
     EXPECT_FALSE(line->ByteWaiting());
     // Nothing more goes out: the door never answers the client's replies.
     EXPECT_TRUE(line->Flush());
