@@ -221,4 +221,8 @@ void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
   io.clock->Wait(fds, timeoutSeconds);
 }
 
+void AwaitOutputTaken(CallerIo& io, double seconds, bool askTerminal) {
+  if (HasLine(io) && io.line->Carrier()) io.line->AwaitOutputTaken(seconds, askTerminal);
+}
+
 }  // namespace nelk

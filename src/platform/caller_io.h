@@ -92,4 +92,11 @@ enum class WaitOn { LineAndConsole, ConsoleOnly };
 /// wait when it becomes a key of its own.
 void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds);
 
+/// At the end of a call whose caller is still there (the carrier is up):
+/// writes out what is queued and waits up to seconds until the caller's
+/// terminal has taken it (Line::AwaitOutputTaken; askTerminal allows a
+/// cursor-position request, for a terminal told ANSI). Nothing in local
+/// mode. Gives the watchdog no turn: the call has ended.
+void AwaitOutputTaken(CallerIo& io, double seconds, bool askTerminal);
+
 }  // namespace nelk

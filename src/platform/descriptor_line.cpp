@@ -30,6 +30,11 @@ constexpr size_t kReadChunk = 4096;
 constexpr size_t kWriteChunk = 256 * 1024;
 constexpr double kWaitSliceSeconds = 1.0;
 constexpr double kForever = std::numeric_limits<double>::infinity();
+// Asks a terminal where its cursor is; it answers once it has read all before.
+constexpr std::string_view kCursorPositionRequest = "\x1b[6n";
+// How often a serial port's queue is looked at while the door waits for it
+// to empty: a look is one ioctl, the queue empties at the line's speed.
+constexpr double kPortQueueLookSeconds = 0.01;
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -247,6 +252,30 @@ std::vector<CursorPosition> DescriptorLine::AwaitCursorReports(size_t count, dou
 
 std::optional<WindowSize> DescriptorLine::ReportedWindowSize() const {
   return telnet_.ReportedWindowSize();  // fed on a telnet line only
+}
+
+void DescriptorLine::AwaitOutputTaken(double seconds, bool askTerminal) {
+  if (!Terminal() || !Usable() || Signalled()) return;
+  // The slave of a pseudo-terminal sees nothing of what its master has not
+  // read yet: only the terminal on the master can say it has read it all.
+  const bool ask = askTerminal && kind_ == LineKind::kTerminal;
+  if (ask && Send(kCursorPositionRequest) != kCursorPositionRequest.size()) return;
+  if (!Flush()) return;
+  if (ask) {
+    AwaitCursorColumn(seconds);
+  } else if (kind_ == LineKind::kSerialPort) {
+    AwaitPortQueueEmpty(seconds);
+  }
+}
+
+void DescriptorLine::AwaitPortQueueEmpty(double seconds) {
+  const double deadline = Now() + seconds;
+  int queued = 0;
+  while (Usable() && !Signalled() && ioctl(writeFd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    const double left = deadline - Now();
+    if (left <= 0) return;
+    WaitForRoomOrInput(std::min(left, kPortQueueLookSeconds), false);
+  }
 }
 
 void DescriptorLine::Accept(std::string_view raw) {

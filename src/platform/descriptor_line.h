@@ -95,6 +95,7 @@ class DescriptorLine final : public Line {
   std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override;
   void OpenTelnetSession(double seconds) override;
   std::optional<WindowSize> ReportedWindowSize() const override;
+  void AwaitOutputTaken(double seconds, bool askTerminal) override;
 
  private:
   /// Bounds of one drain of the output queue.
@@ -138,6 +139,8 @@ class DescriptorLine final : public Line {
   /// a signal.
   void WaitForRoomOrInput(double seconds, bool wantRoom);
   void MarkLost();
+  /// Waits up to seconds until a serial port's kernel queue is empty.
+  void AwaitPortQueueEmpty(double seconds);
 
   const int readFd_;
   const int writeFd_;

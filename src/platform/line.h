@@ -74,6 +74,17 @@ class Line {
   /// believable one came; nothing on a line that does not speak telnet.
   /// Looks at what has been received, never at the descriptor.
   virtual std::optional<WindowSize> ReportedWindowSize() const { return std::nullopt; }
+  /// At the end of a call whose caller is still there: writes out what is
+  /// queued, then waits up to seconds until the caller's terminal has taken
+  /// it, so that a host that stops reading the moment the door ends loses
+  /// none of it. A serial port tells when its queue is empty. What a
+  /// pseudo-terminal's far end has read only that end can tell: with
+  /// askTerminal it gets a cursor-position request (ESC [6n), whose report
+  /// (taken out of the input) a terminal sends once it has read all before
+  /// it; without, nothing more is sent or awaited. Other lines (a socket
+  /// keeps sending after the door ends), a lost line and a signal that ends
+  /// the call do not wait.
+  virtual void AwaitOutputTaken(double /*seconds*/, bool /*askTerminal*/) {}
 };
 
 }  // namespace nelk

@@ -113,8 +113,10 @@ TEST_F(CallTest, WholeCallFromTheLoadingScreenToLogOffByteForByte) {
                              "\r\x1b[KAbmelden? j"
                              "\x1b[1mBye\x1b[0m\n\r";
     // An ANSI caller's screen is cleared by ESC [2J ESC [H, which every ANSI
-    // terminal obeys.
-    EXPECT_EQ(Printable(WithFormFeedsAs(sent, "\x1b[2J\x1b[H")), Printable(door.CallerBytes()));
+    // terminal obeys. A terminal is asked at the end whether it has read all.
+    const std::string asked = line == LineKind::kStdioPty ? "\x1b[6n" : "";
+    EXPECT_EQ(Printable(WithFormFeedsAs(sent, "\x1b[2J\x1b[H") + asked),
+              Printable(door.CallerBytes()));
     if (line == LineKind::kTelnetSocket) {
       // The sysop's console mirrors the call, a form feed shown as a cleared screen.
       EXPECT_EQ(Printable("\x1b[2J\x1b[H\x1b[?25h" + WithFormFeedsAs(sent, "\x1b[H\x1b[2J")),

@@ -63,6 +63,18 @@ class FakeLine final : public Line {
   void OpenTelnetSession(double) override { ++sessionsOpened_; }
   std::optional<WindowSize> ReportedWindowSize() const override;
   int sessionsOpened() const { return sessionsOpened_; }
+  /// The end of a call's wait for its last bytes to be taken, as asked, and
+  /// how many bytes had been sent by then: the fake's terminal takes them at
+  /// once.
+  struct OutputWait {
+    double seconds;
+    bool askTerminal;
+    size_t sentBefore;
+  };
+  void AwaitOutputTaken(double seconds, bool askTerminal) override {
+    outputWaits_.push_back({seconds, askTerminal, sent_.size()});
+  }
+  const std::vector<OutputWait>& outputWaits() const { return outputWaits_; }
 
  private:
   // Bytes that interrupt the door when they arrive: ^C and ^K.
@@ -88,6 +100,7 @@ class FakeLine final : public Line {
   std::vector<SizeReport> sizeReports_;  // in order of time
   int cursorQuestions_ = 0;
   int sessionsOpened_ = 0;
+  std::vector<OutputWait> outputWaits_;
   FakeClock& clock_;
   int purges_ = 0;
 };

@@ -330,6 +330,48 @@ std::optional<ExitStatus> DoorProcess::WaitExit(Duration timeout) {
   return exit_;
 }
 
+void DoorProcess::ReadSome(Channel& channel, size_t most) {
+  if (!channel.fd.valid() || channel.ended) return;
+  std::string buffer(most, '\0');
+  ssize_t got = -1;
+  do {
+    got = ::read(channel.fd.get(), buffer.data(), buffer.size());
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) {
+    channel.received.append(buffer, 0, static_cast<size_t>(got));
+  } else if (got == 0 || errno != EAGAIN) {
+    channel.ended = true;  // end of file, or EIO from a pty master whose slave is closed
+  }
+}
+
+std::optional<std::string> DoorProcess::ReadUntilExitSlowly(const SlowReader& reader,
+                                                            Duration timeout) {
+  constexpr std::string_view kRequest = "\x1b[6n";
+  constexpr std::string_view kReport = "\x1b[24;1R";
+  const auto deadline = Clock::now() + timeout;
+  const size_t from = caller_.received.size();
+  size_t unanswered = from;  // where the next request is looked for
+  while (!Reap(WNOHANG)) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    ReadAvailable(diagnostics_);
+    ReadSome(caller_, reader.bytesPerRead);
+    const std::string& received = caller_.received;
+    for (size_t at = received.find(kRequest, unanswered); at != std::string::npos;
+         at = received.find(kRequest, unanswered)) {
+      unanswered = at + kRequest.size();
+      if (reader.answersCursorRequests) {
+        // A few bytes to a pty master that is read by nobody else: room enough.
+        if (::write(caller_.fd.get(), kReport.data(), kReport.size()) < 0) caller_.ended = true;
+      }
+    }
+    // A request split by the read's end is found in full after the next.
+    unanswered = std::max(unanswered, received.size() - std::min(received.size() - from,
+                                                                 kRequest.size() - 1));
+    ::poll(nullptr, 0, static_cast<int>(reader.interval.count()));
+  }
+  return caller_.received.substr(from);
+}
+
 ExitStatus DoorProcess::Kill() {
   if (Reap(WNOHANG)) return *exit_;
   ::kill(pid_, SIGKILL);

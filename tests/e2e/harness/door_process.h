@@ -81,6 +81,13 @@ struct DoorOptions {
   std::string program = kDoorBinary;
 };
 
+/// How ReadUntilExitSlowly reads the caller's side: a slow reader.
+struct SlowReader {
+  size_t bytesPerRead = 300;
+  std::chrono::milliseconds interval{50};  // between two reads
+  bool answersCursorRequests = true;       // as a terminal does, ESC [6n with a report
+};
+
 /// One running program and the harness's ends of its line and console. Every
 /// wait is bounded; while the harness waits, it keeps reading everything the
 /// child writes (caller side, local screen, diagnostics), so the child never
@@ -141,6 +148,15 @@ class DoorProcess {
   /// is left. nullopt when it still runs after the timeout. Later calls give
   /// the same status.
   std::optional<ExitStatus> WaitExit(Duration timeout);
+  /// Reads the caller's side as a host does that reads the child's terminal
+  /// until the child has exited and then no more: waitpid (WNOHANG) before
+  /// each read, at most bytesPerRead a read, one read every interval, each
+  /// cursor-position request read answered with a report (row 24, column 1)
+  /// when the reader answers them. The other sides are not read (but the
+  /// diagnostics). Returns the bytes it read before the end (they are kept in
+  /// CallerBytes too; what it left is read by a later WaitExit, which gives
+  /// the status); nothing when the child still runs after the timeout.
+  std::optional<std::string> ReadUntilExitSlowly(const SlowReader& reader, Duration timeout);
   /// Kills the child (SIGKILL, its process group too), reaps it and returns
   /// how it ended (its earlier end, if it had ended already).
   ExitStatus Kill();
@@ -169,6 +185,8 @@ class DoorProcess {
   Channel& ChannelOf(Side side) { return side == Side::kCaller ? caller_ : local_; }
   const Channel& ChannelOf(Side side) const { return side == Side::kCaller ? caller_ : local_; }
   bool WriteTo(Channel& channel, std::string_view bytes);
+  /// Reads at most most bytes of the channel, if any wait.
+  void ReadSome(Channel& channel, size_t most);
   bool ReadAvailable(Channel& channel);
   bool AnyOpen() const;
   bool Pump(int timeoutMs);
