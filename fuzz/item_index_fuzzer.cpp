@@ -25,11 +25,12 @@ std::string CountText(size_t n) {
   return "\rITEMS:" + nelk::FormatNumber(static_cast<long long>(n));
 }
 
-// The keywords the door holds for record bytes: trailing blanks removed, capitals.
+// The keywords the door holds for record bytes: trailing blanks removed,
+// folded to capitals.
 std::string HeldKeywords(const std::string& base, size_t n) {
   const std::string field =
       base.substr(nelk::RecordOffset(n) + nelk::kKeyWidth, nelk::kKeywordsWidth);
-  return nelk::ToUpper(nelk::TrimRight(field));
+  return nelk::FoldedCase(nelk::TrimRight(field));
 }
 
 // Reads back every record through the open BASE.FIL, then one past the end.

@@ -26,16 +26,16 @@ bool LineReaderAnswer(const std::string& bytes, const std::vector<std::string>& 
   nelk::LineReader lines(source);
   std::string line;
   while (lines.ReadLine(line)) {
-    nelk::UpperCase(line);
+    nelk::FoldCase(line);
     if (nelk::HoldsAllWords(line, words)) return true;
   }
   return false;
 }
 
-// Words of capitals and a code-page letter: no blank or control byte, as the
-// door's search words are.
+// Words of capitals and a code-page capital (a-umlaut's): no blank or control
+// byte, folded as the door's search words are.
 std::string WordFrom(FuzzedDataProvider& data) {
-  static constexpr char kLetters[] = {'A', 'B', 'C', '\x84'};
+  static constexpr char kLetters[] = {'A', 'B', 'C', '\x8e'};
   std::string word(data.ConsumeIntegralInRange<size_t>(1, 4), 'A');
   for (char& c : word) c = kLetters[data.ConsumeIntegralInRange<size_t>(0, 3)];
   return word;
