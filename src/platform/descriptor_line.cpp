@@ -228,12 +228,6 @@ void DescriptorLine::PumpUntil(double seconds, Done done) {
   }
 }
 
-std::optional<int> DescriptorLine::AwaitCursorColumn(double seconds) {
-  const std::vector<CursorPosition> reports = AwaitCursorReports(1, seconds);
-  if (reports.empty()) return std::nullopt;
-  return reports.front().column;
-}
-
 std::vector<CursorPosition> DescriptorLine::AwaitCursorReports(size_t count, double seconds) {
   awaitingReport_ = true;
   cursorReport_.Expect(true);
@@ -262,7 +256,7 @@ void DescriptorLine::AwaitOutputTaken(double seconds, bool askTerminal) {
   if (ask && Send(kCursorPositionRequest) != kCursorPositionRequest.size()) return;
   if (!Flush()) return;
   if (ask) {
-    AwaitCursorColumn(seconds);
+    AwaitCursorReports(1, seconds);
   } else if (kind_ == LineKind::kSerialPort) {
     AwaitPortQueueEmpty(seconds);
   }

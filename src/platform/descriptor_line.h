@@ -91,7 +91,6 @@ class DescriptorLine final : public Line {
   void SetFlowControl(bool on) override;
   int PollFd() const override;
   void SetOutputForm(const LineOutputForm& form) override;
-  std::optional<int> AwaitCursorColumn(double seconds) override;
   std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override;
   void OpenTelnetSession(double seconds) override;
   std::optional<WindowSize> ReportedWindowSize() const override;

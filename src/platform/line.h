@@ -54,17 +54,12 @@ class Line {
   /// How Send's bytes go out from now on (charset, form feeds), and in which
   /// charset the caller's bytes arrive.
   virtual void SetOutputForm(const LineOutputForm& form) = 0;
-  /// Waits up to seconds for the terminal's answer to a cursor-position
-  /// request the door has sent, and takes it out of the input; bytes typed
-  /// meanwhile stay input. The column it reports, or nothing when no answer
-  /// came in time, the caller is gone or a signal ends the call.
-  virtual std::optional<int> AwaitCursorColumn(double seconds) = 0;
-  /// As AwaitCursorColumn for several requests sent at once: waits up to
-  /// seconds until count reports have come and gives them in order (fewer
-  /// when the time ran out). A line that cannot be asked gives none.
-  virtual std::vector<CursorPosition> AwaitCursorReports(size_t /*count*/, double /*seconds*/) {
-    return {};
-  }
+  /// Waits up to seconds for the terminal's answers to the cursor-position
+  /// requests the door has sent, and takes them out of the input; bytes typed
+  /// meanwhile stay input. Gives the reports in order once count have come,
+  /// or those that came when the time ran out, the caller is gone or a signal
+  /// ends the call. A line that cannot be asked gives none.
+  virtual std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) = 0;
   /// On a TCP socket that nobody has negotiated: sends the telnet session's
   /// opening a BBS sends and waits up to seconds for the client's replies,
   /// which are consumed (a client that refuses an option is served all the

@@ -22,7 +22,7 @@ class MissingLine final : public Line {
   void SetFlowControl(bool) override {}
   int PollFd() const override { return -1; }
   void SetOutputForm(const LineOutputForm&) override {}
-  std::optional<int> AwaitCursorColumn(double) override { return std::nullopt; }
+  std::vector<CursorPosition> AwaitCursorReports(size_t, double) override { return {}; }
   void OpenTelnetSession(double) override {}
 };
 

@@ -93,8 +93,8 @@ class LookLog final : public Line {
   void SetFlowControl(bool on) override { line_->SetFlowControl(on); }
   int PollFd() const override { return line_->PollFd(); }
   void SetOutputForm(const LineOutputForm& form) override { line_->SetOutputForm(form); }
-  std::optional<int> AwaitCursorColumn(double seconds) override {
-    return line_->AwaitCursorColumn(seconds);
+  std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override {
+    return line_->AwaitCursorReports(count, seconds);
   }
   void OpenTelnetSession(double seconds) override { line_->OpenTelnetSession(seconds); }
 

@@ -55,12 +55,6 @@ bool FakeLine::TakeBreak() {
   return seen;
 }
 
-std::optional<int> FakeLine::AwaitCursorColumn(double seconds) {
-  const std::vector<CursorPosition> reports = AwaitCursorReports(1, seconds);
-  if (reports.empty()) return std::nullopt;
-  return reports.front().column;
-}
-
 std::vector<CursorPosition> FakeLine::AwaitCursorReports(size_t count, double seconds) {
   ++cursorQuestions_;
   std::vector<CursorPosition> reports = std::exchange(cursorReports_, {});

@@ -58,7 +58,6 @@ class FakeLine final : public Line {
   void SetFlowControl(bool on) override { flowControl_ = on; }
   int PollFd() const override { return -1; }
   void SetOutputForm(const LineOutputForm& form) override { form_ = form; }
-  std::optional<int> AwaitCursorColumn(double seconds) override;
   std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override;
   void OpenTelnetSession(double) override { ++sessionsOpened_; }
   std::optional<WindowSize> ReportedWindowSize() const override;

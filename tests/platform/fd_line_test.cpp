@@ -221,12 +221,14 @@ TEST(FdLine, ACursorReportIsTakenOutOfTheInputAndTypedKeysStay) {
     DescriptorPair pair = t.make();
     const auto line = OpenLine(pair.line.get());
     WriteAll(pair.caller.get(), "ab\x1b[5;2Rc");
-    EXPECT_EQ(line->AwaitCursorColumn(kTimeout), 2) << t.name;
+    const std::vector<CursorPosition> reports = line->AwaitCursorReports(1, kTimeout);
+    ASSERT_EQ(reports.size(), 1U) << t.name;
+    EXPECT_EQ(reports.front().column, 2) << t.name;
     EXPECT_EQ(ReceiveFor(*line, 3, kTimeout), "abc") << t.name;
     // No answer: the wait ends after its time; what came is input.
     WriteAll(pair.caller.get(), "x\x1b[");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(line->AwaitCursorColumn(0.3), std::nullopt) << t.name;
+    EXPECT_TRUE(line->AwaitCursorReports(1, 0.3).empty()) << t.name;
     EXPECT_GE(SecondsSince(start), 0.25) << t.name;
     EXPECT_EQ(ReceiveFor(*line, 3, kTimeout), "x\x1b[") << t.name;
   }
