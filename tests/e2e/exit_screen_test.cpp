@@ -1,6 +1,5 @@
 // The exit screen under a host that stops reading the door's terminal the moment the door exits.
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +10,7 @@
 #include "harness/door_log.h"
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
+#include "harness/sample_setup.h"
 #include "support/scratch_dir.h"
 
 namespace nelk {
@@ -51,14 +51,7 @@ TEST(ExitScreen, ArrivesWholeBeforeTheDoorExitsAndASilentTerminalDelaysTheEndALi
   for (const auto& r : kReaders) {
     SCOPED_TRACE(r.name);
     const ScratchDir dir;
-    std::filesystem::copy(std::string(NELK_SOURCE_DIR) + "/examples", dir.path(),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir.PathOf("NELK.LOG"));
-    DoorOptions options;
-    options.line = LineKind::kStdioPty;
-    options.args = {"-P0", "-NANNA", "-ANSI"};
-    options.workDir = dir.path();
-    DoorProcess door(options);
+    DoorProcess door(SampleSetupDoor(dir, LineKind::kStdioPty, {"-P0", "-NANNA", "-ANSI"}));
     for (const auto& [prompt, keys] : {std::pair{"Sprache", "1\r"}, {"Your choice:", "G\r"}}) {
       ASSERT_TRUE(door.ReadUntil(Side::kCaller, prompt, kBound));
       door.Drain(100ms);
