@@ -33,6 +33,12 @@ BoardItem PlainItem(std::string name, std::string keywords, std::string title,
   return {std::move(name), std::move(keywords), std::move(title), CrLfLines(lines)};
 }
 
+BoardItem RowsItem(std::string name, std::string keywords, std::string title, int rows) {
+  std::vector<std::string> text;
+  for (int n = 1; n <= rows; ++n) text.push_back("row " + std::to_string(n));
+  return PlainItem(std::move(name), std::move(keywords), std::move(title), text);
+}
+
 std::vector<BoardItem> NumberedItems(int count, const std::string& titlePrefix) {
   std::vector<BoardItem> items;
   for (int i = 1; i <= count; ++i) {

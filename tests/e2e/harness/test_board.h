@@ -35,6 +35,10 @@ struct BoardItem {
 BoardItem PlainItem(std::string name, std::string keywords, std::string title,
                     const std::vector<std::string>& text);
 
+/// An ordinary item whose text is the lines "row 1" to "row n", one row of
+/// the screen each.
+BoardItem RowsItem(std::string name, std::string keywords, std::string title, int rows);
+
 /// Items ITEM1.TXT to ITEMn.TXT: keywords COMMON, titles titlePrefix and the
 /// number, three text lines each "item i line k"; item 3 has a fourth line
 /// "Feed the sourdough starter daily".
