@@ -110,6 +110,8 @@ bool TakeOutcome(Call& call, ParallelScan& scan, const ScannedItem& item) {
 // stop key after each scanned item, so that a stop keeps the hits before it
 // and nothing after.
 void FullTextSearch(Call& call, const std::vector<std::string>& words) {
+  // The notice of how to stop the search reaches the caller before it runs.
+  FlushOutput(call.io);
   // The library's directories are resolved once for the whole search.
   const ItemLibrary library = LibraryOfCall(call);
   ParallelScan scan(words, library, ScanWorkers());

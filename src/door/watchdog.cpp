@@ -120,6 +120,9 @@ bool IdleTooLong(Call& call) {
 void WatchdogTick(Call& call) {
   const InsideTick inside(call.watchdog);
   call.watchdog.nextTick += 1.0;
+  // What a long step (a search, a long read) has queued reaches the caller
+  // at least once a second.
+  FlushOutput(call.io);
   if (CarrierDetect(call.io) == 0) CarrierLost(call);
   CallState& state = call.state;
   state.timeLeft -= 1;
