@@ -35,10 +35,10 @@ void CheckEnds(Call& call);
 [[noreturn]] void CarrierLost(Call& call);
 
 /// One tick: the output queued so far is written out, then the carrier test
-/// (a lost caller ends the door) and the count of
-/// the time left. When the time is up, or no key came for the idle limit, the
-/// caller is shown the time-up text (prompt line 21), and after a pause of 2
-/// seconds logged off without the log-off question; the door ends.
+/// (a lost caller ends the door) and the count of the time left. When the
+/// time is up, or no key came for the idle limit, the caller is shown the
+/// time-up text (prompt line 21), and after a pause of 2 seconds logged off
+/// without the log-off question; the door ends.
 void WatchdogTick(Call& call);
 
 }  // namespace nelk
