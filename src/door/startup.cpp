@@ -41,7 +41,7 @@ constexpr std::string_view kHelpLines[] = {
     "-W<minutes>            Maximum idle time",
     "-O<node#>              Node number in NELK.LOG",
     "-S                     Open the telnet session",
-    "-LAUTO                 Ask the terminal the size of screen",
+    "-LAUTO                 Ask the terminal for its screen size",
 };
 
 // The line the command line names: its last -P. A -P after a help switch is

@@ -280,7 +280,7 @@ TEST(StartUp, HelpShowsTheSwitchesLocallyAndEndsWithoutLogOrDriver) {
       "-W<minutes>            Maximum idle time\r\n"
       "-O<node#>              Node number in NELK.LOG\r\n"
       "-S                     Open the telnet session\r\n"
-      "-LAUTO                 Ask the terminal the size of screen\r\n"
+      "-LAUTO                 Ask the terminal for its screen size\r\n"
       "\n\n\r\r\n";
   EXPECT_EQ(expected, fake.console->screen());
   EXPECT_TRUE(fake.LogTexts().empty());

@@ -42,7 +42,7 @@ std::string HelpScreen() {
       "-W<minutes>            Maximum idle time",
       "-O<node#>              Node number in NELK.LOG",
       "-S                     Open the telnet session",
-      "-LAUTO                 Ask the terminal the size of screen",
+      "-LAUTO                 Ask the terminal for its screen size",
   };
   std::string screen = "\n\n\r\r\nSwitches:\n\r\r\n";
   for (const char* line : kLines) screen += std::string(line) + "\r\n";
