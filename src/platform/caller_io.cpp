@@ -61,11 +61,25 @@ std::optional<int> PeekFrom(KeySequenceReader& keys, double now, Pull pull) {
 }
 
 // The reader whose key comes next: the local keyboard's before the line's.
-KeySequenceReader* NextKeySource(CallerIo& io) {
-  const double now = io.clock->Monotonic();
+KeySequenceReader* PeekedSource(CallerIo& io, double now) {
   if (PeekFrom(io.consoleKeys, now, [&] { return io.console->ReadKey(); })) return &io.consoleKeys;
   if (HasLine(io) && PeekFrom(io.lineKeys, now, [&] { return io.line->Receive(); })) {
     return &io.lineKeys;
+  }
+  return nullptr;
+}
+
+// As PeekedSource, with NUL bytes passed over: a NUL (Ctrl-@) is no key at
+// all, and read as "no key" it would hide the keys queued behind it. A flood
+// of them is passed over a bounded number at a time, so the door keeps its
+// turns.
+KeySequenceReader* NextKeySource(CallerIo& io) {
+  constexpr int kMostNulsAtOnce = 4096;
+  const double now = io.clock->Monotonic();
+  for (int passed = 0; passed < kMostNulsAtOnce; ++passed) {
+    KeySequenceReader* const source = PeekedSource(io, now);
+    if (source == nullptr || source->Peek(now) != 0) return source;
+    source->Take(now);
   }
   return nullptr;
 }
@@ -208,6 +222,8 @@ void WaitForInput(CallerIo& io, WaitOn sources, double timeoutSeconds) {
   // A byte the line has taken in already (while looking for a break, say)
   // would not wake poll(): it has arrived, there is nothing to wait for.
   if (onLine && io.line->ByteWaiting()) return;
+  // The same for a key the console has read in and not given out.
+  if (io.console->KeyWaiting()) return;
   // So does a whole key that a look ahead has read and left.
   const double now = io.clock->Monotonic();
   if (io.consoleKeys.Peek(now) || (onLine && io.lineKeys.Peek(now))) return;

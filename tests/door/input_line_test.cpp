@@ -178,6 +178,18 @@ TEST_F(InputLineTest, CheckAbortKeyTakesOneKey) {
   EXPECT_EQ("", fake.line->sent());  // no echo
 }
 
+TEST_F(InputLineTest, NulKeysHideNoKeyQueuedBehindThem) {
+  // Ctrl-@ three times, then the answer, all read in at once: a NUL taken
+  // for "no key" would make the door wait with the rest already read.
+  fake.Connect(kLocalPort);
+  fake.console->Type(std::string("\0\0\0k\r", 5), 0.1);
+  EXPECT_EQ("K", InputLine(fake.call));
+  FakeCall line;
+  line.Connect(1);
+  line.line->Type(std::string("\0\0x\0\r", 5), 0.1);
+  EXPECT_EQ("X", InputLine(line.call));
+}
+
 TEST_F(InputLineTest, TakeStopKeyLeavesOtherKeysForTheAnswer) {
   fake.Connect(1);
   fake.line->Type("x\r");

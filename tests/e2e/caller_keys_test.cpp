@@ -135,5 +135,18 @@ TEST(CallerKeys, PageDownAndDownPageTheListAndTheViewerUnechoed) {
   }
 }
 
+// Ctrl-@ (NUL) three times at the local keyboard, then a command: it runs at
+// once, though the NULs are no keys and the command came in the same read.
+TEST(CallerKeys, NulKeysAtTheLocalKeyboardHoldUpNoCommand) {
+  const ScratchDir dir;
+  WriteBoard(dir, Items());
+  DoorProcess door(BoardDoor(dir, LineKind::kLocalPty, {"-ASC"}));
+  ASSERT_TRUE(Converse(door, Side::kLocal, {{"Set? ", "1\r"}, {"Choice? ", ""}}));
+  door.Drain(kQuiet);
+  Answered(door, Side::kLocal, std::string("\0\0\0K\r", 5), "Keywords? ");
+  ASSERT_TRUE(Converse(door, Side::kLocal, {{"", "\r"}, {"Choice? ", "G\r"}, {"Log off? ", "Y\r"}}));
+  EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
+}
+
 }  // namespace
 }  // namespace nelk
