@@ -83,7 +83,7 @@ class DropLines {
   }
 
   [[noreturn]] void FailValue(size_t n, const std::string& wanted) const {
-    Fail(n, "must be " + wanted + ", not \"" + EscapeControlBytes(Text(n)) + "\"");
+    Fail(n, "must be " + wanted + ", not \"" + EscapedExcerpt(Text(n)) + "\"");
   }
 
  private:

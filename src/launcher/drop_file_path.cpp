@@ -1,16 +1,14 @@
 // Where the drop file named on the launcher's command line is, and its bytes.
 #include "launcher/drop_file_path.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "launcher/launcher_error.h"
 #include "launcher/message_text.h"
 #include "platform/dos_files.h"
+#include "platform/host_error.h"
+#include "platform/host_file.h"
 
 namespace nelk {
 namespace {
@@ -39,9 +37,34 @@ std::string FromHostRoot(std::string_view absolute) {
   return relative;
 }
 
-[[noreturn]] void CannotRead(std::string_view path, int err) {
+[[noreturn]] void CannotRead(std::string_view path, std::string_view why) {
   throw LauncherError("cannot read the drop file " + EscapeControlBytes(path) + ": " +
-                      std::strerror(err));
+                      EscapeControlBytes(why));
+}
+
+// Why the file could not be opened or read, in the host's words; HostFile
+// refuses a FIFO or a device with a whole message of its own (no host
+// wording), which names the host path as the lookup spelled it: the sysop is
+// told the reason alone.
+std::string WhyNotRead(const HostError& error) {
+  const bool ownMessage = error.reason() == error.what();
+  if (ownMessage && error.number() == error_number::kFileNotFound) return "not a regular file";
+  return error.reason();
+}
+
+// The file's bytes, kDropFileLimit at most; throws LauncherError when it
+// holds more.
+std::string ReadBounded(HostFile& file, std::string_view path) {
+  std::string bytes(kDropFileLimit + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = file.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got > kDropFileLimit) CannotRead(path, "drop file too large (more than 64 KiB)");
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace
@@ -52,16 +75,16 @@ std::string DropFileHostPath(std::string_view path) {
   return HostPath(drives, path);
 }
 
+// Opened as the programs open their files: a regular file only (a link to
+// one is the BBS's own and is followed), without waiting, so that a FIFO or
+// a device such as /dev/zero is refused at once instead of read for ever.
 std::string ReadDropFileBytes(std::string_view path) {
-  const std::string host = DropFileHostPath(path);
-  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(host.c_str(), "rbe"), &std::fclose);
-  if (!file) CannotRead(path, errno);
-  std::string bytes;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(file.get()) != 0) CannotRead(path, errno);
-  return bytes;
+  try {
+    HostFile file = HostFile::OpenHostPath(DropFileHostPath(path));
+    return ReadBounded(file, path);
+  } catch (const HostError& error) {
+    CannotRead(path, WhyNotRead(error));
+  }
 }
 
 }  // namespace nelk

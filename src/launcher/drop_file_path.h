@@ -1,6 +1,7 @@
 // Where the drop file named on the launcher's command line is, and its bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,14 @@ namespace nelk {
 /// are kept as written.
 std::string DropFileHostPath(std::string_view path);
 
+/// The most bytes a drop file holds: the 52 lines of a DOOR.SYS take a few
+/// hundred.
+inline constexpr size_t kDropFileLimit = 64 * 1024;
+
 /// The bytes of the drop file at path (found as DropFileHostPath finds it).
-/// Throws LauncherError naming the path when it cannot be read.
+/// Throws LauncherError naming the path when it cannot be read, is no regular
+/// file (a FIFO or a device; a link to a regular file is read) or holds more
+/// than kDropFileLimit bytes.
 std::string ReadDropFileBytes(std::string_view path);
 
 }  // namespace nelk

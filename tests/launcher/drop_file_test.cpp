@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "launcher/drop_file_path.h"
 #include "launcher/drop_file_samples.h"
 #include "launcher/launcher_error.h"
 #include "platform/drive_scratch_test.h"
@@ -155,6 +156,15 @@ TEST(ParseDropFile, RefusesAMalformedFileNamingTheLine) {
       {DropFormat::kDoor32, DropBytes(kDoor32, {{10, "\x1b]0;pwned\a\x7f"}}),
        "DOOR32.SYS line 10 must be the emulation, 0 ASCII or 1 ANSI, "
        "not \"\\x1B]0;pwned\\x07\\x7F\""},
+      // The 8-bit controls too, and the bytes from 160 stay.
+      {DropFormat::kDoor32, DropBytes(kDoor32, {{9, "\x9b" "6n\x9d" "0;t\x80\x9f\xa0\xff"}}),
+       "DOOR32.SYS line 9 must be the minutes left, a number, "
+       "not \"\\x9B6n\\x9D0;t\\x80\\x9F\xa0\xff\""},
+      // A long line is quoted by its first 40 bytes, escaped.
+      {DropFormat::kDoor32,
+       DropBytes(kDoor32, {{2, std::string(39, 'x') + "\x1b" + std::string(100000, 'y')}}),
+       "DOOR32.SYS line 2 must be the comm handle, a whole number, not \"" +
+           std::string(39, 'x') + "\\x1B...\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
@@ -222,12 +232,21 @@ TEST_F(ReadDropFileTest, FindsTheFileWhateverTheCaseOfItsName) {
   }
   // No name of a layout: the shape says which.
   EXPECT_EQ(ReadDropFile("drop.001").format, DropFormat::kDoorSys);
+  // A link the BBS made to its drop file is followed; a drop file fills up
+  // to 64 KiB (here with blank lines).
+  const std::string drop = DropBytes(kDoor32);
+  MakeFile("node3/real.sys", drop + std::string(kDropFileLimit - drop.size(), '\n'));
+  MakeLink(Path("node3/real.sys"), "node3/DOOR32.SYS");
+  EXPECT_EQ(ReadDropFile(Path("node3/DOOR32.SYS")).alias, "Johnny");
 }
 
 TEST_F(ReadDropFileTest, NamesThePathInEveryFailure) {
   MakeFile("DOOR.SYS", DropBytes(kDoor32));  // a DOOR32.SYS under the other name
   MakeFile("EMPTY.001", "");
   MakeDir("DOOR32.SYS");
+  MakeFifo("FIFO/DOOR32.SYS");
+  MakeLink("/dev/zero", "ZERO/DOOR32.SYS");
+  MakeFile("BIG/DOOR32.SYS", DropBytes(kDoor32) + std::string(kDropFileLimit, '\n'));
   struct Case {
     std::string path;
     std::string message;
@@ -240,6 +259,13 @@ TEST_F(ReadDropFileTest, NamesThePathInEveryFailure) {
       {Path("MISSING.SYS"),
        "cannot read the drop file " + Path("MISSING.SYS") + ": No such file or directory"},
       {Path("door32.sys"), "cannot read the drop file " + Path("door32.sys") + ": Is a directory"},
+      // Read at once, never waited on or read without end.
+      {Path("FIFO/DOOR32.SYS"),
+       "cannot read the drop file " + Path("FIFO/DOOR32.SYS") + ": not a regular file"},
+      {Path("ZERO/DOOR32.SYS"),
+       "cannot read the drop file " + Path("ZERO/DOOR32.SYS") + ": not a regular file"},
+      {Path("BIG/DOOR32.SYS"), "cannot read the drop file " + Path("BIG/DOOR32.SYS") +
+                                   ": drop file too large (more than 64 KiB)"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(ErrorOf([&] { ReadDropFile(c.path); }), c.message);
