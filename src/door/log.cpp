@@ -17,12 +17,14 @@ std::string FormatLogLine(const std::tm& when, std::string_view text, std::optio
   std::string line = stamp;
   // Doors of several nodes share the log: the tag tells their lines apart.
   if (node) line += "Node " + std::to_string(*node) + ": ";
-  // A control byte (DEL included) in a name taken from outside (a switch, the
-  // caller file, a drop file) must not start a line of its own, hide part of
-  // one or reach a terminal that shows the log: it is shown as "?".
+  // A control byte (DEL and the 8-bit controls 128 to 159 included) in a name
+  // taken from outside (a switch, the caller file, a drop file) must not
+  // start a line of its own, hide part of one or reach a terminal that shows
+  // the log (one that reads 155 as ESC [, say): it is shown as "?".
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    line.push_back(byte < 32 || byte == 127 ? '?' : c);
+    const bool control = byte < 32 || byte == 127 || (byte >= 128 && byte < 160);
+    line.push_back(control ? '?' : c);
   }
   line.append("\r\n");
   return line;

@@ -12,7 +12,8 @@ namespace nelk {
 
 /// The log line for text at a local time: "mm-dd-yyyy / hh:mm:ss text" CR LF,
 /// with a node "mm-dd-yyyy / hh:mm:ss Node n: text" CR LF; control bytes of
-/// the text are written as "?", so every entry is one line.
+/// the text (0 to 31, DEL, and 128 to 159, the 8-bit controls of a terminal
+/// that shows the log) are written as "?", so every entry is one line.
 std::string FormatLogLine(const std::tm& when, std::string_view text,
                           std::optional<int> node = std::nullopt);
 

@@ -28,25 +28,36 @@ constexpr unsigned kMaxNumber = 999;
 // screen for the rest of the call.
 constexpr size_t kMaxStringBytes = 4096;
 
-bool IsControl(unsigned char byte) { return byte < 32 || byte == kDel; }
+bool IsC0OrDel(unsigned char byte) { return byte < 32 || byte == kDel; }
+bool IsC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
 
-// The first C0 control byte or DEL at or after from, or the size. Eight bytes
-// are tested at a time: plain text is nearly all the console is sent.
-size_t FirstControl(std::string_view bytes, size_t from) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighBits = 0x8080808080808080;
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Nonzero when some byte of the word is zero.
+uint64_t ZeroByte(uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// Nonzero when some byte of the word is a control: below 32, DEL, or (when
+// c1 says so) from 128 to 159, the bytes whose top three bits are 100.
+uint64_t ControlByte(uint64_t word, bool c1) {
+  const uint64_t below = (word - kOnes * 32) & ~word & kHighBits;
+  const uint64_t del = ZeroByte(word ^ (kOnes * kDel));
+  const uint64_t high = c1 ? ZeroByte((word ^ kHighBits) & (kOnes * 0xE0)) : 0;
+  return below | del | high;
+}
+
+// The first control byte at or after from, or the size. Eight bytes are
+// tested at a time: plain text is nearly all the console is sent.
+size_t FirstControl(std::string_view bytes, size_t from, bool c1) {
   size_t at = from;
   for (; at + 8 <= bytes.size(); at += 8) {
     uint64_t word = 0;
     std::memcpy(&word, bytes.data() + at, sizeof word);
-    // Nonzero when some byte is below 32; and when some byte is DEL.
-    const uint64_t below = (word - kOnes * 32) & ~word & kHighBits;
-    const uint64_t delBits = word ^ (kOnes * kDel);
-    const uint64_t del = (delBits - kOnes) & ~delBits & kHighBits;
-    if ((below | del) != 0) break;
+    if (ControlByte(word, c1) != 0) break;
   }
   for (; at < bytes.size(); ++at) {
-    if (IsControl(static_cast<unsigned char>(bytes[at]))) return at;
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (IsC0OrDel(byte) || (c1 && IsC1(byte))) return at;
   }
   return bytes.size();
 }
@@ -135,12 +146,16 @@ void ConsoleFilter::Feed(std::string_view raw, std::string& out) {
       Step(static_cast<unsigned char>(raw[at++]), out);
       continue;
     }
-    const size_t control = FirstControl(raw, at);
+    const size_t control = FirstControl(raw, at, c1Controls_);
     out.append(raw.substr(at, control - at));
     if (control == raw.size()) return;
     TextControl(static_cast<unsigned char>(raw[control]), out);
     at = control + 1;
   }
+}
+
+bool ConsoleFilter::IsControl(unsigned char byte) const {
+  return IsC0OrDel(byte) || (c1Controls_ && IsC1(byte));
 }
 
 void ConsoleFilter::Step(unsigned char byte, std::string& out) {

@@ -7,22 +7,36 @@
 
 namespace nelk {
 
+/// What becomes of the bytes 128 to 255 the console filter passes.
+enum class ConsoleHighBytes : unsigned char {
+  /// They reach the terminal as they are: 128 to 159 are the 8-bit controls
+  /// there (155 is ESC [, 157 starts a window title), 160 to 255 text.
+  kRaw,
+  /// They are turned into UTF-8 as CP437 characters afterwards: every one of
+  /// them is a letter or a sign.
+  kCp437ToUtf8,
+};
+
 /// Keeps out of the bytes bound for the sysop's own terminal everything that
 /// could do more there than draw an ANSI screen. It passes text (bytes 32 to
-/// 126 and 128 to 255 unchanged), CR, LF, BS, BEL, TAB and form feed, and the
-/// control sequences ESC [ ... of colour (m), cursor up, down, forward and
+/// 126 and 160 to 255 unchanged, 128 to 159 too when they become CP437
+/// characters), CR, LF, BS, BEL, TAB and form feed, and the control
+/// sequences ESC [ ... of colour (m), cursor up, down, forward and
 /// back (A to D, one number), cursor position (H, f, two numbers), erase in
 /// display and in line (J, K, 0 to 2), save and restore the cursor (s, u)
 /// and show and hide the cursor (?25h, ?25l), each number at most 999 and at
-/// most 16 of them. Everything else is dropped whole: the other C0 controls
-/// and DEL, OSC, DCS, APC, PM and SOS strings up to their terminator (BEL,
-/// ESC, CAN or SUB; text again after 4096 bytes without one), requests for
-/// reports (ESC [6n, ESC [c), other mode changes, charset designations and
-/// other escapes. Only whole sequences are ever passed, so the terminal is
-/// back in plain text after every call; a sequence split across calls is
-/// completed by the next.
+/// most 16 of them. Everything else is dropped whole: the other C0 controls,
+/// DEL and the raw 8-bit controls (each byte alone), OSC, DCS, APC, PM and
+/// SOS strings up to their terminator (BEL, ESC, CAN or SUB; text again
+/// after 4096 bytes without one), requests for reports (ESC [6n, ESC [c),
+/// other mode changes, charset designations and other escapes. Only whole
+/// sequences are ever passed, so the terminal is back in plain text after
+/// every call; a sequence split across calls is completed by the next.
 class ConsoleFilter {
  public:
+  explicit ConsoleFilter(ConsoleHighBytes high = ConsoleHighBytes::kRaw)
+      : c1Controls_(high == ConsoleHighBytes::kRaw) {}
+
   /// Appends to out the bytes of raw the console may show. Never fails.
   void Feed(std::string_view raw, std::string& out);
   /// The bytes of raw the console may show.
@@ -44,11 +58,14 @@ class ConsoleFilter {
   void Escape(unsigned char byte, std::string& out);
   void Sequence(unsigned char byte, std::string& out);
   void String(unsigned char byte);
+  /// A byte that is no text on the console.
+  bool IsControl(unsigned char byte) const;
 
   State state_ = State::kText;
   std::string parameters_;  // the bytes between ESC [ and the final byte, while short
   bool overlong_ = false;   // the parameters outgrew parameters_: the sequence is dropped
   size_t stringLength_ = 0;
+  bool c1Controls_;  // bytes 128 to 159 are controls, dropped as the C0 ones are
 };
 
 /// True when a control sequence with these parameter bytes (what comes

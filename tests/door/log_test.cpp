@@ -30,11 +30,15 @@ TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
   const Case kCases[] = {
       {"a text", "Online: JOHN", std::nullopt, "03-05-1991 / 14:07:09 Online: JOHN\r\n"},
       // A name from outside cannot add a line of its own to the log.
-      {"line ends", "Online: A\nfake line\r\x84", std::nullopt,
-       "03-05-1991 / 14:07:09 Online: A?fake line?\x84\r\n"},
+      {"line ends", "Online: A\nfake line\r\xa0", std::nullopt,
+       "03-05-1991 / 14:07:09 Online: A?fake line?\xa0\r\n"},
       // Nor send a terminal that shows the log an escape sequence or a DEL.
       {"escapes", "Online: \x1b[2J\x1b]0;X\a\x7f", std::nullopt,
        "03-05-1991 / 14:07:09 Online: ?[2J?]0;X??\r\n"},
+      // Nor one that reads the 8-bit controls (155 is ESC [, 157 a title's
+      // start); the bytes from 160 stay.
+      {"8-bit controls", "Online: \x9b" "2J\x9d" "0;X\x80\x9f\xa0\xff", std::nullopt,
+       "03-05-1991 / 14:07:09 Online: ?2J?0;X??\xa0\xff\r\n"},
       // The node comes after the date and time, before the text.
       {"node 3", "Online: ANNA", 3, "03-05-1991 / 14:07:09 Node 3: Online: ANNA\r\n"},
       {"node 0", "* OFFLINE *", 0, "03-05-1991 / 14:07:09 Node 0: * OFFLINE *\r\n"},

@@ -18,8 +18,8 @@ struct Case {
 
 // What the door itself sends the console, and what ANSI screens use.
 const Case kPassed[] = {
-    {"text and code-page bytes", "Hi \x80\xb0\xc9\xcd\xbb\xdb\xfe\xff~"s,
-     "Hi \x80\xb0\xc9\xcd\xbb\xdb\xfe\xff~"s},
+    {"text and code-page bytes", "Hi \xa0\xb0\xc9\xcd\xbb\xdb\xfe\xff~"s,
+     "Hi \xa0\xb0\xc9\xcd\xbb\xdb\xfe\xff~"s},
     {"the controls a screen shows", "a\ab\bc\td\ne\ff\rg"s, "a\ab\bc\td\ne\ff\rg"s},
     {"colours", "\x1b[0m\x1b[1;33;44mX\x1b[m\x1b[38;5;208m\x1b[0;1;5;7;30;47m"s,
      "\x1b[0m\x1b[1;33;44mX\x1b[m\x1b[38;5;208m\x1b[0;1;5;7;30;47m"s},
@@ -91,8 +91,20 @@ const Case kBroken[] = {
     {"the end after ESC", "text\x1b"s, "text"s},
 };
 
-void ExpectShown(const Case& c) {
-  ConsoleFilter filter;
+// The 8-bit controls of a terminal that reads bytes as they come (one in a
+// non-UTF-8 locale): 155 is ESC [, 157 starts a window title, 144 a DCS.
+const Case kC1Dropped[] = {
+    {"a cursor-position request", "a\x9b" "6nb"s, "a6nb"s},
+    {"a window title", "a\x9d" "0;title\a"s, "a0;title\a"s},
+    {"every 8-bit control", "a\x80\x84\x85\x8d\x90\x9b\x9c\x9d\x9e\x9f" "b"s, "ab"s},
+    {"after ESC", "a\x1b\x9b" "6n"s, "a6n"s},
+    {"in a sequence", "a\x1b[1\x9b" "6n"s, "a6n"s},
+    {"after an intermediate", "a\x1b(\x9d" "b"s, "ab"s},
+    {"beside the code page's other bytes", "\xa0\x9f\xff\x9b\xb0"s, "\xa0\xff\xb0"s},
+};
+
+void ExpectShown(const Case& c, ConsoleHighBytes high = ConsoleHighBytes::kRaw) {
+  ConsoleFilter filter(high);
   EXPECT_EQ(filter.Feed(c.raw), c.shown) << c.name;
 }
 
@@ -126,20 +138,33 @@ TEST(ConsoleFilter, GivesTheSameSplitAnywhere) {
   for (const Case& c : kPassed) ExpectShownInPieces(c);
   for (const Case& c : kDropped) ExpectShownInPieces(c);
   for (const Case& c : kBroken) ExpectShownInPieces(c);
+  for (const Case& c : kC1Dropped) ExpectShownInPieces(c);
 }
 
+TEST(ConsoleFilter, DropsThe8BitControlsOfARawConsole) {
+  for (const Case& c : kC1Dropped) ExpectShown(c);
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high.push_back(static_cast<char>(byte));
+  EXPECT_EQ(ConsoleFilter().Feed(high), high.substr(32));
+}
+
+// Turned into UTF-8 afterwards, 128 to 159 are CP437 letters (Ç ü é ...).
 TEST(ConsoleFilter, LeavesEveryHighByteForTheUtf8Conversion) {
   std::string high;
   for (int byte = 128; byte < 256; ++byte) high.push_back(static_cast<char>(byte));
-  ConsoleFilter filter;
+  ConsoleFilter filter(ConsoleHighBytes::kCp437ToUtf8);
   EXPECT_EQ(filter.Feed(high), high);
+  EXPECT_EQ(filter.Feed("a\x9b" "6n\x1b[1\x9b" "6n"s), "a\x9b" "6n\x9b" "6n"s);
+  for (const Case& c : kPassed) ExpectShown(c, ConsoleHighBytes::kCp437ToUtf8);
+  for (const Case& c : kDropped) ExpectShown(c, ConsoleHighBytes::kCp437ToUtf8);
 }
 
 // The scan of plain text takes eight bytes at a time: a control at any place
 // of such a block, and in the bytes after the last whole block, is found.
 TEST(ConsoleFilter, FindsAControlAtEveryPlaceOfALongText) {
-  const std::string text = "The quick brown fox jumps over the lazy dog \xb0\xdb";
-  for (const std::string& insert : {"\x01"s, "\x7f"s, "\x1b[6n"s, "\x1b]0;x\a"s}) {
+  const std::string text = "The quick brown fox jumps over the lazy dog \xb0\xdb\xa0\xff\x7e";
+  for (const std::string& insert :
+       {"\x01"s, "\x7f"s, "\x1b[6n"s, "\x1b]0;x\a"s, "\x80"s, "\x9b"s, "\x9f"s}) {
     for (size_t at = 0; at <= text.size(); ++at) {
       ConsoleFilter filter;
       const std::string raw = text.substr(0, at) + insert + text.substr(at);
