@@ -58,6 +58,8 @@ class TerminalConsole final : public Console {
     if (outFd != inFd && isatty(outFd) && !SameEndpoint(inFd, outFd)) rawOut_.emplace(outFd);
     // A UTF-8 terminal shows the code page's characters and types UTF-8.
     utf8Out_ = isatty(outFd) && LocaleIsUtf8();
+    // Only there are the bytes 128 to 159 letters; elsewhere they are controls.
+    filter_ = ConsoleFilter(utf8Out_ ? ConsoleHighBytes::kCp437ToUtf8 : ConsoleHighBytes::kRaw);
     utf8In_ = isatty(inFd) && LocaleIsUtf8();
   }
   ~TerminalConsole() override {
