@@ -90,6 +90,9 @@ DirSearchResult SearchItems(Run& run, const std::string& path) {
   for (const std::string& link : found.strayLinks) {
     LogError(run, StrayLinkLogLine(path, link), kTextfileErrors);
   }
+  for (const std::string& entry : found.notRegular) {
+    LogError(run, NotRegularLogLine(path, entry), kTextfileErrors);
+  }
   if (found.files.size() > kMostNamesPerDirectory) {
     LogWarning(run, CutDirectoryLogLine(path, found.files.size(), kMostNamesPerDirectory));
     found.files.resize(kMostNamesPerDirectory);
@@ -162,6 +165,19 @@ void BuildRecords(Run& run, int directory, const std::string& path,
   }
 }
 
+// True when the library left the directory out for a link of another user
+// on the way to it, which is then logged: it is not indexed, not even listed.
+bool LogRefusal(Run& run, const std::vector<std::string>& present, const std::string& path) {
+  for (const RefusedDirectory& refused : run.library.refused()) {
+    if (present[refused.index] != path) continue;
+    const std::string line = RefusalText(path, refused);
+    run.screen.WriteRow(kStatusRow, line);
+    LogError(run, line, kDirFileErrors);
+    return true;
+  }
+  return false;
+}
+
 void IndexDirectory(Run& run, int directory, const std::string& path) {
   const DirSearchResult found = SearchItems(run, path);
   const std::vector<FoundFile>& files = found.files;
@@ -220,10 +236,13 @@ std::vector<std::string> Present(const std::vector<std::optional<std::string>>& 
 BuildOutcome RunBuild(const BuildContext& context, ItemMode mode) {
   Run run{context, mode, *context.screen, IndexWriter(context.drives, context.lastRecordNumber)};
   const std::vector<std::optional<std::string>> directories = Directories(run);
-  run.library = LibraryOfDirectories(context.drives, Present(directories));
+  const std::vector<std::string> present = Present(directories);
+  run.library = LibraryOfDirectories(context.drives, present);
   for (size_t i = 0; i < directories.size(); ++i) {
     StopOnSignal();
-    if (directories[i]) IndexDirectory(run, static_cast<int>(i) + 1, *directories[i]);
+    if (directories[i] && !LogRefusal(run, present, *directories[i])) {
+      IndexDirectory(run, static_cast<int>(i) + 1, *directories[i]);
+    }
   }
   if (static_cast<size_t>(run.index.count()) > kDoorLoadedRecords) {
     LogWarning(run, TooManyRecordsLogLine(run.index.count(), kDoorLoadedRecords));

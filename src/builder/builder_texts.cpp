@@ -57,6 +57,10 @@ std::string StrayLinkLogLine(std::string_view path, std::string_view hostName) {
   return Joined({"Link skipped, not an item of the library: ", path, hostName});
 }
 
+std::string NotRegularLogLine(std::string_view path, std::string_view hostName) {
+  return Joined({"Not a regular file: ", path, hostName});
+}
+
 std::string LongKeywordsLogLine(std::string_view path, std::string_view name, size_t stored) {
   return Joined({"Warning: keyword line of ", path, name, " holds ", std::to_string(stored),
                  " characters without blanks; only the first 60 are stored and found"});

@@ -56,6 +56,7 @@ std::string EmptyDirectoryLogLine(std::string_view path);
 std::string NoTextfileLogLine(std::string_view path, std::string_view name);
 std::string MisfitLogLine(std::string_view path, std::string_view hostName);
 std::string StrayLinkLogLine(std::string_view path, std::string_view hostName);
+std::string NotRegularLogLine(std::string_view path, std::string_view hostName);
 
 /// NELKKEY.LOG warnings: what the index cuts, with the numbers.
 std::string LongKeywordsLogLine(std::string_view path, std::string_view name, size_t stored);

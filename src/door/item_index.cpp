@@ -122,13 +122,19 @@ std::string ResolveItemPath(Call& call, std::string_view storedName) {
   return std::move(path.dosPath);
 }
 
-ItemLibrary LibraryOfCall(const Call& call) {
+ItemLibrary LibraryOfCall(Call& call) {
   const DirectoryList& list = call.directories;
-  if (!list.present) return LibraryOfDirectories(call.drives, {call.state.indexDirectory});
   std::vector<std::string> directories;
-  directories.reserve(list.count());
-  for (const DirectoryEntry& entry : list.entries) directories.push_back(entry.path);
-  return LibraryOfDirectories(call.drives, directories);
+  if (!list.present) {
+    directories.push_back(call.state.indexDirectory);
+  } else {
+    for (const DirectoryEntry& entry : list.entries) directories.push_back(entry.path);
+  }
+  ItemLibrary library = LibraryOfDirectories(call.drives, directories);
+  for (const RefusedDirectory& refused : library.refused()) {
+    WriteLog(call, RefusalText(directories[refused.index], refused));
+  }
+  return library;
 }
 
 }  // namespace nelk

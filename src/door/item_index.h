@@ -74,7 +74,8 @@ void ReportLetterMismatch(Call& call);
 /// The library of the call's items, resolved now: DIR.FIL's directories as
 /// the door took them, or the index directory without DIR.FIL. Make one
 /// for each pass over items (a search, a viewing); an item is opened only
-/// when it lies in it (see HostFile::OpenItem).
-ItemLibrary LibraryOfCall(const Call& call);
+/// when it lies in it (see HostFile::OpenItem). A directory left out for a
+/// link of another user on the way to it is logged, one line each.
+ItemLibrary LibraryOfCall(Call& call);
 
 }  // namespace nelk

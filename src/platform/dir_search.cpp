@@ -89,8 +89,9 @@ void SortGroup(const DirectoryHandle& dir, const ItemLibrary& library,
   for (auto it = first; it != last; ++it) {
     const Entry& entry = **it;
     const EntryKind kind = dir.KindOf(entry.name, entry.type, library);
-    if (kind == EntryKind::kNoItem) continue;
-    if (kind == EntryKind::kStrayLink) {
+    if (kind == EntryKind::kNoItem) {
+      result.notRegular.push_back(entry.name);
+    } else if (kind == EntryKind::kStrayLink) {
       result.strayLinks.push_back(entry.name);
     } else if (it == opened && IsDosName(entry.capitals)) {
       result.files.push_back({entry.capitals, entry.name});

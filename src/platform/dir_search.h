@@ -30,6 +30,10 @@ struct DirSearchResult {
   /// The host names of matching links that are no items of the library:
   /// leading out of it, to no regular file, or nowhere. Sorted like names.
   std::vector<std::string> strayLinks;
+  /// The host names of matching entries that are no files and no links: a
+  /// directory, a FIFO, a socket or a device (or an entry gone before it was
+  /// examined). Sorted like names.
+  std::vector<std::string> notRegular;
   /// The directory as the search opened it (none when it could not be
   /// read), so that its files are opened relative to it without a second
   /// lookup of its path.
@@ -45,8 +49,8 @@ bool IsDosName(std::string_view name);
 /// library's, for its items whose extension is extension (a to z matched
 /// whatever their case): regular files, and links to regular files directly
 /// in a directory of the library; no directories, no special files (FIFOs,
-/// sockets, devices), no hidden files (names beginning with a dot), and
-/// other links only as strayLinks. A directory that does not exist or
+/// sockets, devices) but as notRegular, no hidden files (names beginning
+/// with a dot), and other links only as strayLinks. A directory that does not exist or
 /// cannot be read gives an empty result.
 DirSearchResult SearchDirectory(const DosDrives& drives, const ItemLibrary& library,
                                 std::string_view directory, std::string_view extension);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/host_error.h"
 #include "platform/signals.h"
@@ -112,13 +113,18 @@ HostFile HostFile::Examined(int fd, std::string path) {
 // library's own; O_NOFOLLOW keeps a link put in its place meanwhile from
 // being followed out again.
 HostFile HostFile::OpenResolvedItem(const ItemLibrary& library, const std::string& path) {
-  const std::optional<std::string> target = ResolvedHostPath(path);
-  if (!target) ThrowHostError(errno, "open " + path);
-  if (!library.HoldsResolved(*target)) {
+  const HostResolution target = ResolveHostPath(path);
+  if (target.error == EPERM) {
+    throw HostError(error_number::kFileNotFound, "open " + path + ": link " + target.refusedLink +
+                                                     " of uid " + std::to_string(target.linkOwner) +
+                                                     " not followed");
+  }
+  if (target.error != 0) ThrowHostError(target.error, "open " + path);
+  if (!library.HoldsResolved(target.path)) {
     throw HostError(error_number::kFileNotFound,
                     "open " + path + ": not an item of the library");
   }
-  const int fd = OpenAt(AT_FDCWD, *target, kReadFlags | O_NOFOLLOW);
+  const int fd = OpenAt(AT_FDCWD, target.path, kReadFlags | O_NOFOLLOW);
   if (fd < 0) ThrowHostError(errno, "open " + path);
   return Examined(fd, path);
 }

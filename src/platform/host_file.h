@@ -31,8 +31,9 @@ class HostFile {
   /// Opens an item of the library by its host path: a regular file directly
   /// in one of the library's directories, or a link whose target is one.
   /// Only a link, or a path outside the directories as given, is resolved.
-  /// Throws HostError as OpenHostPath does; a link out of the library, or
-  /// leading nowhere, gives 53 too.
+  /// Throws HostError as OpenHostPath does; a link out of the library,
+  /// leading nowhere, or of a user other than root and the program's own
+  /// (see ResolveHostPath), gives 53 too.
   static HostFile OpenItem(const ItemLibrary& library, const std::string& hostPath);
   /// Opens the entry of that host name in an open directory of the library
   /// (as OpenItem opens the entry's whole path), for a pass over many files

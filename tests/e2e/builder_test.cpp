@@ -174,6 +174,7 @@ TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
                    "Illegal directory name in file DIR.FIL at row 4 : C:ITEMS\\",
                    "No NELK textfile: C:\\garden\\EMPTY.TXT",
                    "Empty or illegal directory: C:/missing\\",
+                   "Not a regular file: C:\\empty\\FOLDER.TXT",
                    "Empty or illegal directory: C:\\empty\\",
                    "Name does not fit the index: C:\\mixed\\two.dots.txt",
                    "Name does not fit the index: C:\\mixed\\verylongname.txt",
@@ -325,6 +326,7 @@ TEST_F(BuilderTest, TheExitStatusIsThreeWhenAnErrorRowWasLogged) {
       {"an empty directory", "\\ok\r\n\\bare\r\n", {{"bare/NOTE.SDA", "x\r\n"}}, 3},
       {"an item without keywords", "\\ok\r\n", {{"ok/NONE.TXT", "\r\ntitle\r\n"}}, 3},
       {"a name that does not fit", "\\ok\r\n", {{"ok/verylongname.txt", "key\r\n"}}, 3},
+      {"a directory named like an item", "\\ok\r\n", {{"ok/SUB.TXT/B.TXT", "key\r\n"}}, 3},
   };
   dir_.WriteFile("ok/A.TXT", "key\r\ntitle\r\n");
   for (const Case& c : kCases) {

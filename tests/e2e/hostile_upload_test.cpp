@@ -1,5 +1,6 @@
 // An uploader's FIFOs, devices and links out of the library in an item directory, met for real.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,7 +106,8 @@ TEST_F(HostileUploadTest, TheBuilderIndexesOnlyItemsOfTheLibraryAndNamesTheOther
   EXPECT_EQ(board_.ReadFile("NELKKEY.LOG"),
             CrLfLines({"Link skipped, not an item of the library: D:\\ITEMS\\MENU.TXT",
                        "Link skipped, not an item of the library: D:\\ITEMS\\SHADOW.TXT",
-                       "Link skipped, not an item of the library: D:\\ITEMS\\ZERO.TXT"}));
+                       "Link skipped, not an item of the library: D:\\ITEMS\\ZERO.TXT",
+                       "Not a regular file: D:\\ITEMS\\FIFO.TXT"}));
   EXPECT_NE(end.screen.find("Please check NELKKEY.LOG"), std::string::npos) << end.screen;
 }
 
@@ -218,6 +220,76 @@ TEST_F(HostileUploadTest, AHangUpOrSigtermDuringTheSearchEndsTheDoor) {
       }
     }
   }
+}
+
+// DIR.FIL lists D:\UP, which uploaders can write, and D:\UP\SUB below it.
+// After indexing, an uploader (nobody, not root and not the door's user)
+// puts in SUB's place a link to a directory outside the library that holds
+// a file of an indexed name: neither the door nor the builder follows it.
+class SwappedDirectoryTest : public HostileUploadTest {
+ protected:
+  static constexpr uid_t kUploader = 65534;
+
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "making a link of another user takes root";
+    WriteOperatorFiles(board_);
+    board_.WriteFile("DIR.FIL", CrLfLines({"D:\\UP  Uploads", "D:\\UP\\SUB  Below the uploads"}));
+    board_.WriteFile("up/UPLOAD.TXT", HarbourItem("UPLOAD.TXT").file);
+    board_.WriteFile("up/sub/NOTE.TXT", HarbourItem("NOTE.TXT").file);
+    outside_.WriteFile("NOTE.TXT", "COMMON\r\nTitle\r\nthe harbour " + std::string(kSecret) + "\r\n");
+  }
+
+  void IndexAndSwap() const {
+    const FinishedRun built = RunBuilder();
+    ASSERT_EQ(built.status, Exited(0)) << built.diagnostics;
+    std::filesystem::remove_all(board_.PathOf("up/sub"));
+    board_.MakeLink(outside_.path(), "up/sub");
+    ASSERT_EQ(lchown(board_.PathOf("up/sub").c_str(), kUploader, kUploader), 0);
+  }
+
+  std::string Refusal() const {
+    return "Library directory refused: D:\\UP\\SUB\\: link " + board_.PathOf("up/sub") +
+           " of uid " + std::to_string(kUploader);
+  }
+};
+
+TEST_F(SwappedDirectoryTest, TheDoorServesNothingThroughAnUploadersLink) {
+  IndexAndSwap();
+  DoorProcess door(BoardDoor(board_, LineKind::kStdioPty, {"-P0", "-ASC"}));
+  ASSERT_TRUE(Converse(door, Side::kCaller,
+                       {
+                           {"Set? ", "1\r"},
+                           {"Choice? ", "O\r"},
+                           {"Name? ", "note\r"},
+                           {std::string(board::kMissingFile), "\r"},
+                           {"Name? ", "\r"},
+                           {"Choice? ", "F\r"},
+                           {"Words? ", "harbour\r"},
+                           {" 1 found. List? ", "N\r"},  // UPLOAD alone
+                           {"Words? ", "\r"},
+                           {"Choice? ", "G\r"},
+                           {"Log off? ", "Y\r"},
+                           {"Bye", ""},
+                       },
+                       kAnswerBound));
+  EXPECT_EQ(door.WaitExit(kEndBound), Exited(0));
+  EXPECT_EQ(door.CallerBytes().find(kSecret), std::string::npos) << Printable(door.CallerBytes());
+  const std::vector<std::string> log = DoorLogTexts(board_.path());
+  // One line for the viewing, one for the search.
+  EXPECT_EQ(std::count(log.begin(), log.end(), Refusal()), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "File not found: D:\\UP\\SUB\\NOTE.TXT"), 1);
+  EXPECT_TRUE(NoSanitizerReport(door));
+}
+
+TEST_F(SwappedDirectoryTest, TheBuilderLogsTheLinkAndIndexesNothingThroughIt) {
+  IndexAndSwap();
+  std::filesystem::remove(board_.PathOf("NELKKEY.LOG"));
+  const FinishedRun end = RunBuilder();
+  EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
+  const std::string base = board_.ReadFile("BASE.FIL").value_or("");
+  EXPECT_EQ(IndexKeys(base), std::vector<std::string>{"BUPLOAD.TXT"});
+  EXPECT_EQ(board_.ReadFile("NELKKEY.LOG"), CrLfLines({Refusal()}));
+  EXPECT_NE(end.screen.find(Refusal()), std::string::npos) << end.screen;
 }
 
 }  // namespace

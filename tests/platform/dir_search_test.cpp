@@ -61,6 +61,7 @@ TEST_F(DirSearchTest, FindsOrdinaryFilesOfTheExtensionInTheOrderOfTheirCapitals)
                    }));
   EXPECT_TRUE(found.misfits.empty());
   EXPECT_EQ(found.strayLinks, (Names{"E.TXT", "G.TXT"}));
+  EXPECT_EQ(found.notRegular, (Names{"D.TXT", "F.TXT"}));  // the hidden file is not named
   EXPECT_EQ(NamesIn("C:\\items", "sda"), Names{"L.SDA"});
 }
 
@@ -89,6 +90,7 @@ TEST_F(DirSearchTest, LinksOutOfTheLibraryComeApart) {
   EXPECT_EQ(found.strayLinks,
             (Names{"Deep.txt", "Menu.txt", "shadow.txt", "ToFifo.txt", "Zero.txt"}));
   EXPECT_TRUE(found.misfits.empty());
+  EXPECT_EQ(found.notRegular, Names{"Fifo.txt"});
 }
 
 TEST_F(DirSearchTest, NamesTheIndexCannotHoldComeApart) {

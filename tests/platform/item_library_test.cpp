@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "drive_scratch_test.h"
@@ -96,6 +100,71 @@ TEST_F(ItemLibraryTest, ResolvingFollowsEveryLinkOrSaysWhyNot) {
   errno = 0;
   EXPECT_EQ(ResolvedHostPath(Path("one/NOWHERE.TXT")), std::nullopt);
   EXPECT_EQ(errno, ENOENT);
+}
+
+// Without a link of another user the resolving is the host's own: the same
+// path, or the same failure.
+TEST_F(ItemLibraryTest, ResolvingGivesWhatTheHostGives) {
+  MakeFile("real/ITEM.TXT", "x");
+  MakeLink("../alias/ITEM.TXT", "one/LINK.TXT");
+  MakeLink("../one/sub/../../alias", "one/sub/BACK");
+  MakeLink("LOOP", "one/LOOP");
+  ChangeTo("one");
+  const std::string kPaths[] = {
+      Path("one/LINK.TXT"), Path("one/sub/BACK/ITEM.TXT"), Path("one/sub/BACK/../one"),
+      Path("one//./sub/"),  "LINK.TXT",                    "sub/BACK/ITEM.TXT",
+      "../../..",           "",                            "/",
+      Path("real/ITEM.TXT/x"), Path("one/LOOP"),            Path("one/none/x"),
+  };
+  for (const std::string& path : kPaths) {
+    errno = 0;
+    char* real = realpath(path.empty() ? "." : path.c_str(), nullptr);
+    const int realError = errno;
+    const std::optional<std::string> expected =
+        real ? std::optional<std::string>(real) : std::nullopt;
+    std::free(real);
+    errno = 0;
+    EXPECT_EQ(ResolvedHostPath(path), expected) << path;
+    if (!expected) {
+      EXPECT_EQ(errno, realError) << path;
+    }
+  }
+}
+
+// An uploader's link (made here by root and given to nobody) is not
+// followed, whether it is the directory itself, a directory on the way to
+// it or an item; root's links and the program's own are.
+TEST_F(ItemLibraryTest, ALinkOfAnotherUserIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+  constexpr uid_t kNobody = 65534;
+  MakeDir("real/deep");
+  MakeFile("real/ITEM.TXT", "x");
+  MakeLink(Path("real"), "one/UP");
+  MakeLink(Path("real/ITEM.TXT"), "one/sub/UP.TXT");
+  for (const char* link : {"one/UP", "one/sub/UP.TXT"}) {
+    ASSERT_EQ(lchown(Path(link).c_str(), kNobody, kNobody), 0) << link;
+  }
+  const ItemLibrary library({Path("one"), Path("one/UP"), Path("alias"), Path("one/UP/deep")});
+  ASSERT_EQ(library.refused().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(library.refused()[i].link, Path("one/UP")) << i;
+    EXPECT_EQ(library.refused()[i].owner, kNobody) << i;
+  }
+  EXPECT_EQ(library.refused()[0].index, 1u);
+  EXPECT_EQ(library.refused()[1].index, 3u);
+  EXPECT_FALSE(library.IsGivenDirectory(Path("one/UP")));
+  EXPECT_TRUE(library.IsGivenDirectory(Path("alias")));  // root's link
+  EXPECT_TRUE(library.HoldsResolved(Path("real/ITEM.TXT")));
+  EXPECT_FALSE(library.HoldsResolved(Path("real/deep/ITEM.TXT")));
+
+  const HostResolution item = ResolveHostPath(Path("one/sub/UP.TXT"));
+  EXPECT_EQ(item.error, EPERM);
+  EXPECT_EQ(item.path, "");
+  EXPECT_EQ(item.refusedLink, Path("one/sub/UP.TXT"));
+  EXPECT_EQ(item.linkOwner, kNobody);
+  errno = 0;
+  EXPECT_EQ(ResolvedHostPath(Path("one/UP/deep")), std::nullopt);
+  EXPECT_EQ(errno, EPERM);
 }
 
 }  // namespace
