@@ -30,13 +30,20 @@ std::string IllegalDirectoryLine(int row, std::string_view path) {
   return line;
 }
 
+std::string CutRowLine(int row) {
+  return "Warning: line cut in file DIR.FIL at row" + FormatNumber(row) + " after " +
+         std::to_string(kDirectoryLineBytes) + " bytes";
+}
+
 CheckedDirectories CheckDirectoryLines(LineReader& lines, char currentDrive,
                                        const BuilderLog& log) {
   CheckedDirectories result;
   int row = 0;
   std::string line;
-  while (static_cast<int>(result.paths.size()) < kMostBuilderDirectories && lines.ReadLine(line)) {
+  while (static_cast<int>(result.paths.size()) < kMostBuilderDirectories &&
+         lines.ReadLineKept(line, kDirectoryLineBytes)) {
     ++row;
+    if (lines.LastLineCut()) log(CutRowLine(row));
     std::optional<std::string> path = BuilderPathOf(line, currentDrive);
     if (!path) continue;
     if (IsAbsoluteDirectory(*path)) {

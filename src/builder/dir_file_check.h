@@ -37,10 +37,15 @@ bool IsAbsoluteDirectory(std::string_view path);
 /// at row", the row number, ": " and the path.
 std::string IllegalDirectoryLine(int row, std::string_view path);
 
+/// The log line for a row longer than kDirectoryLineBytes, of which only
+/// that much was read: a warning, which does not mark the result.
+std::string CutRowLine(int row);
+
 /// Reads lines until the end or until 254 directory rows (rejected ones
 /// among them) are taken; every line read counts a row in the log line. A
 /// rejected line is logged as it is met (the log's HostError passes
-/// through) and marks the result.
+/// through) and marks the result; a line cut at kDirectoryLineBytes is
+/// logged as a warning.
 CheckedDirectories CheckDirectoryLines(LineReader& lines, char currentDrive,
                                        const BuilderLog& log);
 

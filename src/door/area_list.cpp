@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "door/field_reader.h"
 #include "door/input_line.h"
 #include "door/strip_ansi.h"
 #include "platform/host_file.h"
@@ -134,12 +135,22 @@ std::string LfLinesAsLineEnds(std::string_view lines) {
   return sent;
 }
 
-// Shows lines from the reader's position; false once the list has ended (the
-// file or a stop key), true when the reader has passed offset `until`.
-bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until) {
+// How many lines end in the plain lines given (each ends in one LF).
+size_t LineFeeds(std::string_view lines) {
+  return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
+}
+
+// Shows lines from the reader's position, each cut at a screen line's bound
+// and counted in lineNumber; false once the list has ended (the file or a
+// stop key), true when the reader has passed offset `until`.
+bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until, size_t& lineNumber,
+                    const FieldReader::CutNotice& onCut) {
   std::string line;
   while (lines.Offset() < until) {
-    if (!lines.ReadLine(line) || !out.SendLine(line)) return false;
+    if (!lines.ReadLineKept(line, kScreenLineBytes)) return false;
+    ++lineNumber;
+    if (lines.LastLineCut()) onCut(lineNumber);
+    if (!out.SendLine(line)) return false;
   }
   return true;
 }
@@ -148,21 +159,27 @@ bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until) {
 // the line reader takes over up to the end of that block, so that every line
 // is cut and cleaned exactly as the operator's text files are read; the
 // blocks go on from the line after it.
-void ShowInBlocks(HostFile& file, ListOutput& out) {
+void ShowInBlocks(HostFile& file, ListOutput& out, const FieldReader::CutNotice& onCut) {
   SourceOf<HostFile> source(file);
   LineReader lines(source);
   std::string buffer;         // the start of a line carried over, then a block
   uint64_t bufferStart = 0;   // the file offset of buffer[0]
+  size_t lineNumber = 0;      // of the lines shown so far
   for (;;) {
     const size_t carried = buffer.size();
     buffer.resize(carried + kBlockSize);
     const size_t got = file.Read(buffer.data() + carried, kBlockSize);
     buffer.resize(carried + got);
-    size_t plain = PlainLinesLength(buffer);
+    // Only a line carried over can be longer than a screen line; the line
+    // reader cuts it, as it cuts any other.
+    const bool firstFits = buffer.find('\n') < kScreenLineBytes;
+    size_t plain = firstFits ? PlainLinesLength(buffer) : 0;
     if (plain > 0) {
+      lineNumber += LineFeeds(std::string_view(buffer).substr(0, plain));
       TurnLineEnds(buffer.data(), plain);
       if (!out.SendLines(std::string_view(buffer).substr(0, plain))) return;
-    } else if ((plain = LfLinesLength(buffer)) > 0) {
+    } else if (firstFits && (plain = LfLinesLength(buffer)) > 0) {
+      lineNumber += LineFeeds(std::string_view(buffer).substr(0, plain));
       if (!out.SendLines(LfLinesAsLineEnds(std::string_view(buffer).substr(0, plain)))) return;
     }
     const std::string_view rest = std::string_view(buffer).substr(plain);
@@ -179,7 +196,7 @@ void ShowInBlocks(HostFile& file, ListOutput& out) {
       continue;
     }
     lines.Seek(bufferStart + plain);
-    if (!ShowLinesUntil(lines, out, bufferStart + buffer.size())) return;
+    if (!ShowLinesUntil(lines, out, bufferStart + buffer.size(), lineNumber, onCut)) return;
     bufferStart = lines.Offset();
     file.Seek(bufferStart);
     buffer.clear();
@@ -194,9 +211,10 @@ void ShowAreaList(Call& call) {
   SendText(call.io, "\f");
   // The list has no error handling of its own: a file that cannot be opened
   // or read ends the find command in the general handling.
-  HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
+  const std::string name = AreaFileName(call);
+  HostFile file = HostFile::OpenForRead(call.drives, name);
   ListOutput out(call);
-  ShowInBlocks(file, out);
+  ShowInBlocks(file, out, LogCutLines(call, name));
   SendText(call.io, std::string(kLineEnd) + std::string(kLineEnd));
 }
 

@@ -19,8 +19,9 @@ std::string Colour(const std::string& field) {
 void LoadColourTable(Call& call) {
   for (size_t n = 1; n < call.colours.size(); ++n) call.colours[n] = Colour("");
   try {
-    OperatorFile file(call.drives, "COLOR.FIL");
-    FieldReader fields(file.lines());
+    constexpr std::string_view kName = "COLOR.FIL";
+    OperatorFile file(call.drives, kName);
+    FieldReader fields(file.lines(), kScreenLineBytes, LogCutLines(call, std::string(kName)));
     std::string field;
     for (size_t n = 1; n < call.colours.size() && fields.ReadField(field); ++n) {
       call.colours[n] = Colour(field);

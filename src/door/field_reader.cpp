@@ -1,6 +1,7 @@
 // Operator files read as whole lines and as fields (prompt lines, colours, the caller file).
 #include "door/field_reader.h"
 
+#include "door/log.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -36,8 +37,17 @@ bool FieldReader::ReadLine(std::string& line) {
     rest_.reset();
     return true;
   }
-  return lines_.ReadLine(line);
+  return ReadPhysicalLine(line);
 }
+
+bool FieldReader::ReadPhysicalLine(std::string& line) {
+  if (!lines_.ReadLineKept(line, keep_)) return false;
+  ++lineNumber_;
+  if (lines_.LastLineCut() && onCut_) onCut_(lineNumber_);
+  return true;
+}
+
+bool FieldReader::AtEnd() { return !rest_ && lines_.AtEnd(); }
 
 bool FieldReader::ReadField(std::string& field) {
   std::string line;
@@ -46,6 +56,12 @@ bool FieldReader::ReadField(std::string& field) {
   field = std::move(split.field);
   rest_ = std::move(split.rest);
   return true;
+}
+
+FieldReader::CutNotice LogCutLines(Call& call, std::string fileName) {
+  return [&call, fileName = std::move(fileName)](size_t lineNumber) {
+    WriteLog(call, "Line cut: " + fileName + " line " + std::to_string(lineNumber));
+  };
 }
 
 }  // namespace nelk

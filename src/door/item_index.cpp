@@ -6,6 +6,7 @@
 #include "door/call.h"
 #include "door/exit_door.h"
 #include "door/failure_report.h"
+#include "door/field_reader.h"
 #include "door/log.h"
 #include "door/operator_file.h"
 #include "platform/host_error.h"
@@ -51,8 +52,9 @@ void LoadDirectoryList(Call& call) {
   if (FileExists(call.drives, name) == 0) return;
   list.present = true;
   OperatorFile file(call.drives, name);
+  FieldReader lines(file.lines(), kDirectoryLineBytes, LogCutLines(call, name));
   std::string line;
-  while (list.count() < kMaxDoorDirectories && file.lines().ReadLine(line)) {
+  while (list.count() < kMaxDoorDirectories && lines.ReadLine(line)) {
     if (std::optional<DirectoryEntry> entry = ParseDirectoryLine(line)) {
       list.entries.push_back(std::move(*entry));
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/exit_door.h"
+#include "door/field_reader.h"
 #include "door/input_line.h"
 #include "door/log.h"
 #include "door/operator_file.h"
@@ -17,9 +18,11 @@ namespace {
 // Sends the exit file of the screen mode; false when it cannot be read.
 bool SendExitFile(Call& call) {
   try {
-    OperatorFile file(call.drives, "EXIT." + call.screenMode);
+    const std::string fileName = "EXIT." + call.screenMode;
+    OperatorFile file(call.drives, fileName);
+    FieldReader lines(file.lines(), kScreenLineBytes, LogCutLines(call, fileName));
     std::string line;
-    while (file.lines().ReadLine(line)) SendText(call.io, line + std::string(kLineEnd));
+    while (lines.ReadLine(line)) SendText(call.io, line + std::string(kLineEnd));
     return true;
   } catch (const HostError&) {
     return false;

@@ -6,6 +6,7 @@
 
 #include "door/exit_door.h"
 #include "door/failure_report.h"
+#include "door/field_reader.h"
 #include "door/log.h"
 #include "door/operator_file.h"
 #include "platform/host_error.h"
@@ -48,7 +49,7 @@ std::unique_ptr<OperatorFile> OpenMenu(Call& call, std::string_view letter) {
 }
 
 // Reads the next line the menu needs; a menu without it is a bad file.
-std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
+std::string NeededLine(Call& call, FieldReader& lines, std::string_view letter) {
   std::string line;
   try {
     if (lines.ReadLine(line)) return line;
@@ -60,7 +61,7 @@ std::string NeededLine(Call& call, LineReader& lines, std::string_view letter) {
 
 // Whether the menu has a line after the one read last. The look reads on
 // when that line ended a block, so it fails as any read of the menu does.
-bool MoreLines(Call& call, LineReader& lines, std::string_view letter) {
+bool MoreLines(Call& call, FieldReader& lines, std::string_view letter) {
   try {
     return !lines.AtEnd();
   } catch (const HostError& error) {
@@ -68,9 +69,15 @@ bool MoreLines(Call& call, LineReader& lines, std::string_view letter) {
   }
 }
 
+// The menu file's lines, each cut at a screen line's bound (and logged so).
+FieldReader MenuLines(Call& call, LineReader& lines, std::string_view letter) {
+  return FieldReader(lines, kScreenLineBytes, LogCutLines(call, MenuName(call, letter)));
+}
+
 }  // namespace
 
-void SendMenuScreen(Call& call, LineReader& lines, std::string_view letter) {
+void SendMenuScreen(Call& call, LineReader& file, std::string_view letter) {
+  FieldReader lines = MenuLines(call, file, letter);
   NeededLine(call, lines, letter);
   std::string line = NeededLine(call, lines, letter);
   while (MoreLines(call, lines, letter)) {
@@ -83,7 +90,9 @@ void SendMenuScreen(Call& call, LineReader& lines, std::string_view letter) {
 void LoadCommandKeys(Call& call, std::string_view letter, std::string_view mode) {
   call.screenMode = mode;
   const std::unique_ptr<OperatorFile> menu = OpenMenu(call, letter);
-  std::string keys = NeededLine(call, menu->lines(), letter);
+  // Only the key line is read here; the screen's reading logs a cut in it.
+  FieldReader lines(menu->lines());
+  std::string keys = NeededLine(call, lines, letter);
   UpperCase(keys);
   keys.resize(std::min(keys.size(), kCommandSlots));
   for (size_t slot = 1; slot <= keys.size(); ++slot) {

@@ -40,7 +40,7 @@ void LoadPromptTable(Call& call, std::string_view letter, std::string_view mode)
   const std::string name = "LINES_" + std::string(letter) + ".FIL";
   try {
     OperatorFile file(call.drives, name);
-    FieldReader fields(file.lines());
+    FieldReader fields(file.lines(), kScreenLineBytes, LogCutLines(call, name));
     if (!ReadPromptLines(fields, prompts)) {
       PromptLinesFatal(call, name, "too short (fewer than forty lines)");
     }

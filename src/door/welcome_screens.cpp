@@ -22,8 +22,9 @@ namespace {
 std::optional<std::string> CallerFileName(Call& call) {
   for (;;) {
     try {
-      OperatorFile file(call.drives, "BBS." + call.screenMode);
-      FieldReader fields(file.lines());
+      const std::string fileName = "BBS." + call.screenMode;
+      OperatorFile file(call.drives, fileName);
+      FieldReader fields(file.lines(), kScreenLineBytes, LogCutLines(call, fileName));
       std::string name;
       if (fields.ReadField(name)) return name;
       call.screenMode = "ASC";
@@ -39,8 +40,9 @@ std::optional<std::string> CallerFileName(Call& call) {
 std::vector<std::string> ReadLogo(Call& call, const std::string& name) {
   std::vector<std::string> lines;
   OperatorFile file(call.drives, name);
+  FieldReader reader(file.lines(), kScreenLineBytes, LogCutLines(call, name));
   std::string line;
-  while (file.lines().ReadLine(line)) lines.push_back(line);
+  while (reader.ReadLine(line)) lines.push_back(line);
   return lines;
 }
 

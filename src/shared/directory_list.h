@@ -1,6 +1,7 @@
 // DIR.FIL: the item directories, one line each, and their letters in the index.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct DirectoryEntry {
 /// that does not end in one; the description (only when a blank ended the
 /// path) runs to the first ";", trimmed; from ";" on all is a comment.
 std::optional<DirectoryEntry> ParseDirectoryLine(std::string_view line);
+
+/// The most of a DIR.FIL line either program keeps: room for a host path of
+/// the longest kind (4096 bytes) and a description; a longer line is cut.
+inline constexpr size_t kDirectoryLineBytes = 8 * 1024;
 
 /// The highest directory number that has a letter.
 inline constexpr int kLastLetteredDirectory = 190;

@@ -18,13 +18,26 @@ constexpr size_t kFirstBlockSize = 4 * 1024;
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr char kEndOfFile = 26;
 
+// The first byte at or after begin that is not NUL, or end. Runs of NULs
+// (a sparse file's holes) are passed a page at a time by the library's
+// compare, not byte by byte.
+const char* PastNuls(const char* begin, const char* end) {
+  static constexpr char kZeros[4096] = {};
+  while (static_cast<size_t>(end - begin) >= sizeof kZeros &&
+         std::memcmp(begin, kZeros, sizeof kZeros) == 0) {
+    begin += sizeof kZeros;
+  }
+  while (begin < end && *begin == '\0') ++begin;
+  return begin;
+}
+
 // Appends bytes to line leaving out NUL bytes.
 void AppendWithoutNuls(std::string& line, const char* begin, const char* end) {
   while (begin < end) {
     const void* nul = std::memchr(begin, '\0', static_cast<size_t>(end - begin));
     const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
     line.append(begin, stop);
-    begin = stop + (nul != nullptr ? 1 : 0);
+    begin = nul != nullptr ? PastNuls(stop, end) : end;
   }
 }
 
@@ -101,12 +114,45 @@ size_t LineReader::NextLineEnd() {
 bool LineReader::ReadLine(std::string& line) { return ReadPiece(line) == Piece::kEndOfLine; }
 
 bool LineReader::ReadLineKept(std::string& line, size_t keep) {
-  // The pieces passed over are at most this large.
-  constexpr size_t kSkipPiece = 64 * 1024;
-  Piece got = ReadPiece(line, keep);
-  std::string skipped;
-  while (got == Piece::kMore) got = ReadPiece(skipped, kSkipPiece);
+  line.clear();
+  lastCut_ = false;
+  // The pieces are read until `keep` bytes are held, as NULs pass
+  // uncounted; each passes a block at least, so that a run of NULs takes
+  // few of them. What a piece brings past `keep` is cut off again.
+  Piece got = Piece::kMore;
+  std::string piece;
+  while (got == Piece::kMore && line.size() < keep) {
+    got = ReadPiece(piece, std::max(keep - line.size(), kBlockSize));
+    line += piece;
+  }
+  if (line.size() > keep) {
+    line.resize(keep);
+    lastCut_ = true;
+  }
+  if (got == Piece::kMore) got = SkipRestOfLine();
   return got == Piece::kEndOfLine;
+}
+
+// Passes the rest of the current line as ReadPiece would read it, holding
+// none of it; lastCut_ tells whether a byte other than NUL was in it.
+LineReader::Piece LineReader::SkipRestOfLine() {
+  while (Fill()) {
+    const size_t lineEnd = NextLineEnd();
+    if (!lastCut_) {
+      const char* stop = buffer_.get() + lineEnd;
+      lastCut_ = PastNuls(buffer_.get() + pos_, stop) != stop;
+    }
+    pos_ = lineEnd;
+    if (lineEnd == end_) continue;
+    SkipPairedEnd(buffer_[pos_++]);
+    lineStart_ = bufferStart_ + pos_;
+    lineKept_ = 0;
+    return Piece::kEndOfLine;
+  }
+  lineStart_ = bufferStart_ + pos_;
+  const bool none = lineKept_ == 0 && !lastCut_;
+  lineKept_ = 0;
+  return none ? Piece::kNone : Piece::kEndOfLine;
 }
 
 LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {

@@ -54,9 +54,13 @@ class LineReader {
   bool ReadLine(std::string& line);
 
   /// Reads the next line as ReadLine does, keeping at most `keep` bytes of
-  /// it (the first ones) in line: the rest of a longer line is passed over in
-  /// pieces, so that memory stays bounded whatever the line.
+  /// it (the first ones) in line: the rest of a longer line is passed over
+  /// block by block without being held, so that memory stays bounded
+  /// whatever the line. LastLineCut tells whether bytes were left out.
   bool ReadLineKept(std::string& line, size_t keep);
+  /// True when the line ReadLineKept gave last was longer than it kept (NULs,
+  /// which no line holds, do not count).
+  bool LastLineCut() const { return lastCut_; }
 
   /// What ReadPiece gave.
   enum class Piece {
@@ -85,6 +89,7 @@ class LineReader {
   bool Fill();  // a byte is at pos_ (the next block read if needed); false when none is left
   void SkipPairedEnd(char ended);  // passes NULs and the second byte of a CR LF or LF CR
   size_t NextLineEnd();            // the next CR or LF in the buffer from pos_, else end_
+  Piece SkipRestOfLine();          // passes the current line's rest, setting lastCut_
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -97,6 +102,7 @@ class LineReader {
   size_t lineKept_ = 0;       // bytes of the current line given in earlier pieces
   size_t nextCr_ = kUnknown;  // the buffer's next CR and LF once looked for
   size_t nextLf_ = kUnknown;
+  bool lastCut_ = false;  // ReadLineKept left bytes of its line out
 };
 
 /// A byte source over a string, for tests and for texts held in memory.

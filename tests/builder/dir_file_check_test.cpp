@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/directory_list.h"
 #include "shared/line_reader.h"
 
 namespace nelk {
@@ -111,6 +112,29 @@ TEST(DirFileCheckTest, CommentsOnlyGiveNoDirectoryAndNoLogLine) {
   EXPECT_TRUE(checked.directories.paths.empty());
   EXPECT_TRUE(checked.log.empty());
   EXPECT_FALSE(checked.directories.rejected);
+}
+
+// A row past the bound is cut there with a warning and the rows after it
+// keep their numbers; a path that fits is taken though its description is
+// cut, one cut inside the path is taken as cut (and may be rejected).
+TEST(DirFileCheckTest, ALongRowIsCutWithAWarningAndTheRowsGoOn) {
+  const std::string longPath = "C:\\" + std::string(kDirectoryLineBytes, 'P');
+  const Checked checked =
+      Check("C:\\A  " + std::string(3 * kDirectoryLineBytes, 'd') + "\r\n" + longPath + "\r\n" +
+            "REL" + std::string(kDirectoryLineBytes, 'R') + "\r\n" + "C:\\B " +
+            std::string(kDirectoryLineBytes - 5, 'e') + "\r\n");
+  const std::string cutPath = longPath.substr(0, kDirectoryLineBytes) + "\\";
+  EXPECT_EQ(Shown(checked.directories),
+            (std::vector<std::string>{"C:\\A\\", cutPath, kRejected, "C:\\B\\"}));
+  const std::string bound = std::to_string(kDirectoryLineBytes);
+  EXPECT_EQ(checked.log,
+            (std::vector<std::string>{
+                "Warning: line cut in file DIR.FIL at row 1 after " + bound + " bytes",
+                "Warning: line cut in file DIR.FIL at row 2 after " + bound + " bytes",
+                "Warning: line cut in file DIR.FIL at row 3 after " + bound + " bytes",
+                IllegalDirectoryLine(3, "REL" + std::string(kDirectoryLineBytes - 3, 'R') + "\\"),
+            }));
+  EXPECT_TRUE(checked.directories.rejected);
 }
 
 }  // namespace

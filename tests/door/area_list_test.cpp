@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "door/field_reader.h"
 #include "door/input_line.h"
 #include "door/strip_ansi.h"
 #include "fakes/fake_call.h"
@@ -115,7 +116,8 @@ void ShowAreaListLineByLine(Call& call) {
   SendText(call.io, "\f");
   HostFile file = HostFile::OpenForRead(call.drives, AreaFileName(call));
   SourceOf<HostFile> source(file);
-  LineReader lines(source);
+  LineReader fileLines(source);
+  FieldReader lines(fileLines, kScreenLineBytes, LogCutLines(call, AreaFileName(call)));
   std::string line;
   size_t sentSinceLook = 2048;
   while (lines.ReadLine(line)) {
@@ -206,6 +208,14 @@ std::vector<ListCase> ListCases() {
       {"not plain in a middle block", Lines(150 * 1024) + "x\ny\r\n" + Lines(150 * 1024, 9000)},
       {"a line longer than a block", Lines(9000) + std::string(100 * 1024, 'L') + "\r\n" +
                                          Lines(9000)},
+      {"lines of a screen line's bound and one more",
+       Lines(9000) + std::string(kScreenLineBytes, 'M') + "\r\n" +
+           std::string(kScreenLineBytes + 1, 'N') + "\n" + Lines(9000)},
+      {"a long line carried into the next block",
+       LinesOf(kBlock - 100) + std::string(80 * 1024, 'C') + "\r\n" + Lines(9000)},
+      {"a run of NULs past the bound, then text", Lines(9000) + "ab" +
+                                                      std::string(200 * 1024, '\0') + "cd\r\n" +
+                                                      Lines(9000)},
       // After the first line, looks after 2047 + 3, 2048, 2046 + 2, 1000 + 1047 + 2049...
       {"lines around the look threshold",
        LineOfLength(5) + LineOfLength(2047) + LineOfLength(3) + LineOfLength(2048) +

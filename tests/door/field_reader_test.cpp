@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace nelk {
 namespace {
@@ -55,6 +58,26 @@ TEST(FieldReader, TheRestOfALineIsTheNextLineOrField) {
   }
   EXPECT_FALSE(reader.ReadField(text));
   EXPECT_FALSE(reader.ReadLine(text));
+}
+
+// Physical lines past the bound are cut there and each cut is noticed once,
+// with its line number; the rest of a cut line still gives its fields.
+TEST(FieldReader, LongLinesAreCutAndNoticed) {
+  StringSource source("12345678\r\nshort\r\nabc,defghijk\r\n" + std::string(5, '\0') +
+                      "xy\r\nlast123456");
+  LineReader lines(source);
+  std::vector<size_t> cut;
+  FieldReader reader(lines, 6, [&cut](size_t line) { cut.push_back(line); });
+  std::string text;
+  for (const char* expected : {"123456", "short", "abc", "de", "xy", "last12"}) {
+    ASSERT_FALSE(reader.AtEnd());
+    ASSERT_TRUE(std::string_view(expected) == "de" ? reader.ReadLine(text)
+                                                    : reader.ReadField(text));
+    EXPECT_EQ(expected, text);
+  }
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.ReadLine(text));
+  EXPECT_EQ(cut, (std::vector<size_t>{1, 3, 5}));
 }
 
 }  // namespace

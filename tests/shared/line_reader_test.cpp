@@ -191,6 +191,40 @@ TEST(LineReaderTest, AKeptLineHoldsItsFirstBytesAndTheRestIsPassedOver) {
   EXPECT_FALSE(reader.ReadLineKept(text, 100));  // NULs alone are no line
 }
 
+// Kept lines are the whole lines' first bytes, at the same offsets, and
+// LastLineCut tells exactly when bytes other than NULs were left out; each
+// case is read whole and a byte at a time.
+TEST(LineReaderTest, AKeptLineIsTheWholeLineCutAndSaysSo) {
+  std::vector<std::string> inputs;
+  for (const Case& c : kCases) inputs.push_back(c.input);
+  inputs.push_back("ab\0\0\0\0cd\r\nxy");        // NULs inside the kept part
+  inputs.push_back("abc" + std::string(200000, '\0') + "\r\nnext\n");  // a NUL run past it
+  inputs.push_back("abcdef" + std::string(70000, '\0') + "g\n\rnext");  // a byte after the run
+  inputs.push_back("abcdefgh\x1a" + std::string(5, 'z'));                 // byte 26 ends the cut line
+  inputs.push_back(std::string(150000, 'w') + "\r");                       // cut, then a last CR
+  for (const std::string& input : inputs) {
+    for (const size_t keep : {size_t{0}, size_t{1}, size_t{3}, size_t{6}, size_t{100000}}) {
+      SCOPED_TRACE(testing::PrintToString(input.substr(0, 40)) + " keep " + std::to_string(keep));
+      for (const bool trickle : {false, true}) {
+        StringSource whole(input);
+        const std::vector<Line> expected = ReadAll(whole, false);
+        StringSource plain(input);
+        TrickleSource slow(input);
+        LineReader reader(trickle ? static_cast<ByteSource&>(slow) : plain);
+        std::string text;
+        for (const Line& line : expected) {
+          ASSERT_EQ(reader.Offset(), line.offset);
+          ASSERT_TRUE(reader.ReadLineKept(text, keep));
+          EXPECT_EQ(text, line.text.substr(0, keep));
+          EXPECT_EQ(reader.LastLineCut(), line.text.size() > keep);
+        }
+        EXPECT_FALSE(reader.ReadLineKept(text, keep));
+        EXPECT_FALSE(reader.LastLineCut());
+      }
+    }
+  }
+}
+
 TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
   for (const Case& c : kCases) {
     StringSource first(c.input);
