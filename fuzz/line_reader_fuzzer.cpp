@@ -104,6 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Expect(joined.lines == read.lines, "pieces of a line join to the line");
   Expect(joined.offsets == read.offsets, "pieces give the lines' offsets");
 
+  // Kept lines are the lines' first bytes, cut exactly when longer.
+  ShortReadSource keptSource(bytes, mostPerRead);
+  nelk::LineReader keptReader(keptSource);
+  const size_t keep = seekSeed % 80;
+  std::string kept;
+  for (size_t i = 0; i < read.lines.size(); ++i) {
+    Expect(keptReader.Offset() == read.offsets[i], "a kept line starts at the line's offset");
+    Expect(keptReader.ReadLineKept(kept, keep), "a kept line is read where a line is");
+    Expect(kept == read.lines[i].substr(0, keep), "a kept line is the line's first bytes");
+    Expect(keptReader.LastLineCut() == (read.lines[i].size() > keep), "a cut is told exactly");
+  }
+  Expect(!keptReader.ReadLineKept(kept, keep) && kept.empty(), "no kept line past the end");
+
   // Back to saved offsets: each gives its line again, and then the lines after it.
   uint32_t seed = seekSeed;
   for (size_t round = 0; round < 4 && !read.lines.empty(); ++round) {
