@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "harness/door_log.h"
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
+#include "harness/process_memory.h"
 #include "harness/unique_fd.h"
 #include "launcher/drop_file_samples.h"
 #include "support/scratch_dir.h"
@@ -231,6 +234,7 @@ TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
   dir_.WriteFile("node/DOOR32.SYS", DropBytes(kDoor32, {{9, "soon"}}));
   dir_.WriteFile("alone/DOOR.SYS", DropBytes(kDoorSys));
   dir_.WriteFile("escape/DOOR32.SYS", DropBytes(kDoor32, {{9, "\x1b]0;pwned\a"}}));
+  dir_.WriteFile("c1/DOOR32.SYS", DropBytes(kDoor32, {{9, "\x9b" "6n\x9d" "0;pwned\a"}}));
   std::filesystem::copy_file(kLauncherBinary, dir_.PathOf("alone/nelkdrop"));
   int closedPort = 0;
   {
@@ -261,6 +265,11 @@ TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
       {"escape sequence in a value", launcher_, {dir_.PathOf("escape/DOOR32.SYS")},
        "nelkdrop: " + dir_.PathOf("escape/DOOR32.SYS") +
            ": DOOR32.SYS line 9 must be the minutes left, a number, not \"\\x1B]0;pwned\\x07\"\n"},
+      // The 8-bit controls too (155 is ESC [ to a terminal that reads them).
+      {"8-bit controls in a value", launcher_, {dir_.PathOf("c1/DOOR32.SYS")},
+       "nelkdrop: " + dir_.PathOf("c1/DOOR32.SYS") +
+           ": DOOR32.SYS line 9 must be the minutes left, a number, not "
+           "\"\\x9B6n\\x9D0;pwned\\x07\"\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +279,50 @@ TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {
     DoorProcess door(options);
     EXPECT_EQ(door.WaitExit(kBound), Exited(2)) << door.Describe();
     EXPECT_EQ(Printable(door.DiagnosticBytes()), Printable(c.message));
+    EXPECT_FALSE(dir_.Exists("bin/DOOR-RUN.TXT"));
+  }
+}
+
+// The peak memory of the running program in KiB, looked at until it ends,
+// the bound passes or the peak reaches the limit (it is then killed).
+long PeakUntilEndOrLimit(DoorProcess& program, Clock::duration bound, long limitKib) {
+  long peak = 0;
+  for (const auto deadline = Clock::now() + bound; Clock::now() < deadline && peak < limitKib;) {
+    const std::optional<long> now = PeakMemoryKib(program.pid());
+    if (!now || program.WaitExit(2ms)) break;
+    peak = std::max(peak, *now);
+  }
+  if (peak >= limitKib) program.Kill();
+  return peak;
+}
+
+// Drop files no BBS writes: a 64 MiB one (a sparse file of NULs after a
+// whole DOOR32.SYS), a link to /dev/zero and a FIFO no one writes to. Each
+// is refused at once, in little memory, with a short message.
+TEST_F(NelkdropTest, RefusesAHugeOrEndlessDropFileAtOnceInLittleMemory) {
+  WriteFakeDoor("bin");
+  const std::string huge = dir_.WriteFile("huge/DOOR32.SYS", DropBytes(kDoor32));
+  ASSERT_EQ(::truncate(huge.c_str(), off_t{64} << 20), 0);
+  const std::string zero = dir_.MakeLink("/dev/zero", "zero/DOOR32.SYS");
+  const std::string fifo = dir_.MakeFifo("fifo/DOOR32.SYS");
+  constexpr long kLimitKib = 32 * 1024;  // a sanitizer build's baseline fits
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case kCases[] = {{huge, "drop file too large (more than 64 KiB)"},
+                         {zero, "not a regular file"},
+                         {fifo, "not a regular file"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    const auto start = Clock::now();
+    DoorProcess launcher(Options(LineKind::kLocalPipes, {c.path}));
+    const long peak = PeakUntilEndOrLimit(launcher, 10s, kLimitKib);
+    EXPECT_EQ(launcher.WaitExit(2s), Exited(2)) << "peak " << peak << " KiB" << launcher.Describe();
+    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(peak, kLimitKib);
+    EXPECT_EQ(Printable(launcher.DiagnosticBytes()),
+              Printable("nelkdrop: cannot read the drop file " + c.path + ": " + c.why + "\n"));
     EXPECT_FALSE(dir_.Exists("bin/DOOR-RUN.TXT"));
   }
 }
