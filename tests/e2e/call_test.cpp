@@ -246,8 +246,10 @@ TEST_F(CallTest, Utf8ConsoleShowsTheCodePageWhileTheCallerGetsItsBytes) {
     ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Set? ", kBound));
     EXPECT_NE(std::string::npos, door.CallerBytes().find("\xc9\xcd\xbb Gr\x81\xe1" "e"));
     const bool utf8 = std::string(lang) == "C.UTF-8";
+    // A console that is no UTF-8 terminal gets no byte from 128 to 159: there
+    // they may be 8-bit controls, so the u-umlaut (129) is not shown.
     ASSERT_TRUE(door.ReadUntil(Side::kLocal,
-                               utf8 ? "\u2554\u2550\u2557 Gr\u00fc\u00dfe" : "\xc9\xcd\xbb Gr\x81\xe1" "e",
+                               utf8 ? "\u2554\u2550\u2557 Gr\u00fc\u00dfe" : "\xc9\xcd\xbb Gr\xe1" "e",
                                kBound));
     // The sysop types the second set key at the console: u with diaeresis.
     ASSERT_TRUE(door.SendLocal(utf8 ? "\u00fc\r" : "\x81\r"));
