@@ -190,11 +190,15 @@ int DescriptorLine::PollFd() const { return Usable() ? readFd_ : -1; }
 
 void DescriptorLine::Pump() {
   std::array<char, kReadChunk> buffer;  // filled by read() only as far as it says
-  while (!lost_ && input_.size() < kInputLimit) {
+  size_t taken = 0;
+  while (!lost_ && input_.size() < kInputLimit && taken < kPumpReadLimit) {
     const ssize_t n = read(readFd_, buffer.data(), buffer.size());
     if (n > 0) {
+      taken += static_cast<size_t>(n);
       Accept(std::string_view(buffer.data(), static_cast<size_t>(n)));
-      continue;  // until EAGAIN, so that a hang-up right behind the data is seen now
+      // Until EAGAIN, so that a hang-up right behind the data is seen now;
+      // past the limit the rest waits for the next look.
+      continue;
     }
     // End of input is a hang-up on every kind of line: a pipe or socket
     // closed, a terminal whose other end went away.

@@ -50,6 +50,11 @@ inline constexpr size_t kTerminalWriteEvery = 8 * 1024;
 /// output then asks the kernel a few times a millisecond instead of thousands
 /// of times, and sees a key at most this much later.
 inline constexpr double kInputLookSeconds = 0.25e-3;
+/// One look at the input (Pump) reads at most this much, then gives the door
+/// its turn again, whether or not the bytes reached the input queue: a flood
+/// that the telnet filter, the UTF-8 decoder or flow control swallows whole
+/// never keeps the door from its signals, its carrier and its clock.
+inline constexpr size_t kPumpReadLimit = 64 * 1024;
 /// Output held by ^S may grow to this before Send waits for ^Q.
 inline constexpr size_t kHeldOutputLimit = 1024 * 1024;
 
@@ -121,7 +126,8 @@ class DescriptorLine final : public Line {
   /// True when a look at the descriptor found no input a moment ago.
   bool LookedLately() const;
   bool Terminal() const { return kind_ == LineKind::kSerialPort || kind_ == LineKind::kTerminal; }
-  /// Reads, without waiting, whatever is available into the input queue.
+  /// Reads, without waiting, what is available into the input queue, at most
+  /// kPumpReadLimit bytes.
   void Pump();
   /// Pumps input and waits for more until done() or seconds have passed,
   /// the line is lost or a signal ends the call.

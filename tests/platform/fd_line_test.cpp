@@ -1,7 +1,9 @@
 // Tests of the real caller lines over socket pairs, pipes, loopback TCP and pseudo-terminals.
 #include "platform/fd_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -329,6 +331,81 @@ TEST(FdLine, PurgeInputDropsUnreadBytesAndThePendingBreak) {
   EXPECT_FALSE(line->TakeBreak());
   WriteAll(pair.caller.get(), "z");
   EXPECT_EQ(ReceiveFor(*line, 1, kTimeout), "z");
+}
+
+// A flood of bytes that never reach the input queue: the telnet filter's
+// NOPs, bytes no UTF-8 character has, flow-control keys.
+struct SwallowedFlood {
+  const char* name;
+  DescriptorPair (*make)();
+  std::string pattern;
+  LineOutputForm form;
+  bool flowControl;
+};
+const SwallowedFlood kSwallowedFloods[] = {
+    {"telnet NOP", fdtest::TcpPair, "\xff\xf1", {}, false},
+    {"0x80 to a UTF-8 line", fdtest::InputPipe, "\x80", {LineCharset::kUtf8, false}, false},
+    {"XON with flow control", fdtest::InputPipe, "\x11", {}, true},
+};
+// More than one look may take, small enough for a loopback socket to hold.
+constexpr size_t kFloodBytes = kPumpReadLimit + 16 * 1024;
+
+// The bytes that wait in the descriptor unread.
+size_t Unread(int fd) {
+  int count = 0;
+  return ioctl(fd, FIONREAD, &count) == 0 ? static_cast<size_t>(count) : 0;
+}
+
+// The line on the pair, flooded: every byte of the flood waits in its
+// descriptor when this returns (false when they did not all arrive).
+bool Flood(const SwallowedFlood& flood, DescriptorPair& pair, Line& line, size_t bytes) {
+  line.SetOutputForm(flood.form);
+  line.SetFlowControl(flood.flowControl);
+  fcntl(pair.caller.get(), F_SETPIPE_SZ, 1 << 20);  // a pipe's room; no-op on a socket
+  std::string chunk;
+  while (chunk.size() < bytes) chunk += flood.pattern;
+  WriteAll(pair.caller.get(), chunk.substr(0, bytes));
+  const auto start = std::chrono::steady_clock::now();
+  while (Unread(pair.line.get()) < bytes && SecondsSince(start) < kTimeout) usleep(1000);
+  return Unread(pair.line.get()) == bytes;
+}
+
+TEST(FdLine, EveryLookAtTheInputReadsAtMostItsLimitOfAFloodThatFillsNothing) {
+  const std::pair<const char*, std::function<void(Line&)>> kLooks[] = {
+      {"ByteWaiting", [](Line& line) { line.ByteWaiting(); }},
+      {"Receive", [](Line& line) { line.Receive(); }},
+      {"Carrier", [](Line& line) { line.Carrier(); }},
+      {"TakeBreak", [](Line& line) { line.TakeBreak(); }},
+      {"PurgeInput", [](Line& line) { line.PurgeInput(); }},
+      {"AwaitCursorReports", [](Line& line) { line.AwaitCursorReports(1, 0); }},
+  };
+  for (const SwallowedFlood& flood : kSwallowedFloods) {
+    for (const auto& [name, look] : kLooks) {
+      SCOPED_TRACE(std::string(flood.name) + ", " + name);
+      DescriptorPair pair = flood.make();
+      const auto line = OpenLine(pair.line.get());
+      ASSERT_TRUE(Flood(flood, pair, *line, kFloodBytes));
+      look(*line);
+      EXPECT_EQ(Unread(pair.line.get()), kFloodBytes - kPumpReadLimit);
+      EXPECT_TRUE(line->Carrier());
+    }
+  }
+}
+
+TEST(FdLine, AKeyBehindAFloodThatFillsNothingComesWithTheLookThatReachesIt) {
+  for (const SwallowedFlood& flood : kSwallowedFloods) {
+    SCOPED_TRACE(flood.name);
+    DescriptorPair pair = flood.make();
+    const auto line = OpenLine(pair.line.get());
+    ASSERT_TRUE(Flood(flood, pair, *line, kFloodBytes));
+    WriteAll(pair.caller.get(), "K");
+    int looks = 1;
+    while (!line->ByteWaiting() && looks < 100) ++looks;
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(line->Receive(), 'K');
+    EXPECT_EQ(line->Receive(), -1);
+    EXPECT_TRUE(line->Carrier());
+  }
 }
 
 TEST(FdLine, AfterAFlushTheNextLookSeesAByteThatCameAfterAnEmptyLook) {
