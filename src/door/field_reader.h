@@ -62,7 +62,8 @@ class FieldReader {
 };
 
 /// A notice that writes "Line cut: " with the file's name and the line's
-/// number to the door's log, so that the sysop learns of a line too long.
+/// number to the door's log, once a call for each such line, so that the
+/// sysop learns of a line too long.
 FieldReader::CutNotice LogCutLines(Call& call, std::string fileName);
 
 }  // namespace nelk

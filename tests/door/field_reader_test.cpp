@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fakes/fake_call.h"
+
 namespace nelk {
 namespace {
 
@@ -78,6 +80,23 @@ TEST(FieldReader, LongLinesAreCutAndNoticed) {
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_FALSE(reader.ReadLine(text));
   EXPECT_EQ(cut, (std::vector<size_t>{1, 3, 5}));
+}
+
+// A file read at every showing (the menu, the area list) logs its cut line
+// once a call, not at every showing.
+TEST(LogCutLines, LogsEachCutLineOnceACall) {
+  testing::FakeCall fake;
+  fake.Connect(kLocalPort);
+  for (int showing = 0; showing < 3; ++showing) {
+    StringSource source("abcdefgh\r\nok\r\n" + std::string(9, 'x'));
+    LineReader lines(source);
+    FieldReader reader(lines, 4, LogCutLines(fake.call, "MENU_A.ANS"));
+    std::string text;
+    while (reader.ReadLine(text)) {
+    }
+  }
+  EXPECT_EQ(fake.LogTexts(),
+            (std::vector<std::string>{"Line cut: MENU_A.ANS line 1", "Line cut: MENU_A.ANS line 3"}));
 }
 
 }  // namespace
