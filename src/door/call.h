@@ -53,7 +53,7 @@ struct Call {
   size_t answersTaken = 0;    // answers InputLine has returned, to tell passes without input
   size_t answerColumns = 0;   // columns the echo of the last answer takes on the screen
   bool keepTypedAhead = false;  // a key ended the last pause: the next answer begins with it
-  std::set<std::string> cutLinesLogged;  // the "Line cut: " log texts written in this call
+  std::set<std::string> loggedOnce;  // the texts WriteLogOnce has written in this call
   bool logWarningShown = false;  // the sysop was told once that NELK.LOG fails
 };
 

@@ -60,10 +60,8 @@ bool FieldReader::ReadField(std::string& field) {
 
 FieldReader::CutNotice LogCutLines(Call& call, std::string fileName) {
   return [&call, fileName = std::move(fileName)](size_t lineNumber) {
-    // The menu and the area list are read again at every showing: a cut
-    // line is logged once a call.
-    const std::string text = "Line cut: " + fileName + " line " + std::to_string(lineNumber);
-    if (call.cutLinesLogged.insert(text).second) WriteLog(call, text);
+    // The menu and the area list are read again at every showing.
+    WriteLogOnce(call, "Line cut: " + fileName + " line " + std::to_string(lineNumber));
   };
 }
 

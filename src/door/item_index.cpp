@@ -134,7 +134,7 @@ ItemLibrary LibraryOfCall(Call& call) {
   }
   ItemLibrary library = LibraryOfDirectories(call.drives, directories);
   for (const RefusedDirectory& refused : library.refused()) {
-    WriteLog(call, RefusalText(directories[refused.index], refused));
+    WriteLogOnce(call, RefusalText(directories[refused.index], refused));
   }
   return library;
 }

@@ -45,4 +45,8 @@ void WriteLog(Call& call, std::string_view text) {
   }
 }
 
+void WriteLogOnce(Call& call, const std::string& text) {
+  if (call.loggedOnce.insert(text).second) WriteLog(call, text);
+}
+
 }  // namespace nelk

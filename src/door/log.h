@@ -23,4 +23,9 @@ std::string FormatLogLine(const std::tm& when, std::string_view text,
 /// standard error, and the door goes on.
 void WriteLog(Call& call, std::string_view text);
 
+/// WriteLog, unless the call has written the same text with it before: for a
+/// fault of a file that the call reads again and again (the menu at every
+/// showing, the library at every search).
+void WriteLogOnce(Call& call, const std::string& text);
+
 }  // namespace nelk

@@ -275,8 +275,8 @@ TEST_F(SwappedDirectoryTest, TheDoorServesNothingThroughAnUploadersLink) {
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0));
   EXPECT_EQ(door.CallerBytes().find(kSecret), std::string::npos) << Printable(door.CallerBytes());
   const std::vector<std::string> log = DoorLogTexts(board_.path());
-  // One line for the viewing, one for the search.
-  EXPECT_EQ(std::count(log.begin(), log.end(), Refusal()), 2);
+  // One line for the call, though both the viewing and the search met it.
+  EXPECT_EQ(std::count(log.begin(), log.end(), Refusal()), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "File not found: D:\\UP\\SUB\\NOTE.TXT"), 1);
   EXPECT_TRUE(NoSanitizerReport(door));
 }
