@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "door/display_mode.h"
 #include "door/field_reader.h"
@@ -36,24 +35,35 @@ std::optional<std::string> CallerFileName(Call& call) {
   }
 }
 
-// The logo file's lines; fewer than two cannot be shown.
-std::vector<std::string> ReadLogo(Call& call, const std::string& name) {
-  std::vector<std::string> lines;
+// The logo's first line, the set keys, and its last, the question.
+struct Logo {
+  std::string keys;
+  std::string question;
+};
+
+// Shows the logo screen, the lines between its first and its last, as they
+// are read: one line is held at a time, however many the file has. Nothing
+// when the file has fewer than two lines, which cannot be shown.
+std::optional<Logo> ShowLogoScreen(Call& call, const std::string& name) {
   OperatorFile file(call.drives, name);
   FieldReader reader(file.lines(), kScreenLineBytes, LogCutLines(call, name));
-  std::string line;
-  while (reader.ReadLine(line)) lines.push_back(line);
-  return lines;
+  Logo logo;
+  if (!reader.ReadLine(logo.keys) || !reader.ReadLine(logo.question)) return std::nullopt;
+  std::string next;
+  while (reader.ReadLine(next)) {
+    SendText(call.io, logo.question + std::string(kLineEnd));
+    logo.question.swap(next);
+  }
+  return logo;
 }
 
-// Shows the logo and asks its question; the set keys are compared as written.
-void AskForSet(Call& call, const std::vector<std::string>& logo) {
-  const std::string keys = logo.front() + "   ";
-  for (size_t i = 1; i + 1 < logo.size(); ++i) SendText(call.io, logo[i] + std::string(kLineEnd));
+// Asks the logo's question; the set keys are compared as written.
+void AskForSet(Call& call, const Logo& logo) {
+  const std::string keys = logo.keys + "   ";
   std::string reply = "*";
   while (reply != KeyOf(keys, 1) && reply != KeyOf(keys, 2) && reply != KeyOf(keys, 3) &&
          !reply.empty()) {
-    SendText(call.io, call.state.promptStart + logo.back() + " ");
+    SendText(call.io, call.state.promptStart + logo.question + " ");
     reply = InputLine(call);
   }
   if (reply == KeyOf(keys, 2)) {
@@ -99,11 +109,11 @@ void ShowLogo(Call& call) {
   if (state.displayMode == "ANS" && FileExists(call.drives, name) == 0) name = "LOGO.ASC";
   if (FileExists(call.drives, name) != 0) {
     try {
-      const std::vector<std::string> logo = ReadLogo(call, name);
-      if (logo.size() < 2) {
+      const std::optional<Logo> logo = ShowLogoScreen(call, name);
+      if (!logo) {
         LogoUnusable(call, name, "it has fewer than two lines");
       } else {
-        AskForSet(call, logo);
+        AskForSet(call, *logo);
       }
     } catch (const HostError& error) {
       LogoUnusable(call, name, error.what());

@@ -107,10 +107,30 @@ TEST(LongOperatorLine, EveryFileTheDoorReadsKeepsItsMemoryAndLogsTheCut) {
     EXPECT_TRUE(NoSanitizerReport(door));
     const std::vector<std::string> log = DoorLogTexts(dir.path());
     const std::string cut = "Line cut: " + c.file + " line " + std::to_string(c.line);
-    // Logged at each reading: the menu and the area list are read twice.
-    EXPECT_GE(std::count(log.begin(), log.end(), cut), 1) << testing::PrintToString(log);
+    // Logged once, though the menu and the area list are read twice.
+    EXPECT_EQ(std::count(log.begin(), log.end(), cut), 1) << testing::PrintToString(log);
     EXPECT_EQ(log.back(), "* OFFLINE *");
   }
+}
+
+// A logo of millions of short lines is shown as it is read: the door holds
+// one line of it, not the whole screen, until its last line, the question.
+TEST(LongOperatorLine, ALogoOfMillionsOfLinesIsShownWithoutHoldingIt) {
+  constexpr size_t kLogoLines = 3'000'000;
+  ScratchDir dir;
+  WriteBoard(dir, NumberedItems(3));
+  std::string logo = "1\r\n";
+  logo.reserve(kLogoLines * 3 + 16);
+  for (size_t n = 0; n < kLogoLines; ++n) logo += "x\r\n";
+  logo += "Set?\r\n";
+  dir.WriteFile("LOGO.ANS", logo);
+  DoorProcess door(BoardDoor(dir, LineKind::kTelnetSocketNoTerminal, {"-P3"}));
+  ASSERT_TRUE(Converse(door, Side::kCaller,
+                       {{"Set? ", "1\r"}, {"Choice? ", "G\r"}, {"Log off? ", "Y\r"}}, kBound));
+  const long peak = PeakUntilEnd(door, kBound);
+  ASSERT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
+  EXPECT_LT(peak, kPeakLimitKib) << "peak " << peak << " KiB";
+  EXPECT_TRUE(NoSanitizerReport(door));
 }
 
 // The builder keeps its memory on the same DIR.FIL lines, indexes the
