@@ -52,19 +52,6 @@ void WriteSparseFile(const std::string& path, const std::string& lines, off_t si
   ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(lines.size()) + size), 0);
 }
 
-// The program's peak memory, looked at until it ends or the bound passes.
-long PeakUntilEnd(DoorProcess& program, Clock::duration bound) {
-  long peak = 0;
-  const auto deadline = Clock::now() + bound;
-  while (Clock::now() < deadline) {
-    const std::optional<long> now = PeakMemoryKib(program.pid());
-    if (!now) break;
-    peak = std::max(peak, *now);
-    if (program.WaitExit(5ms)) break;
-  }
-  return peak;
-}
-
 class LongLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +69,7 @@ class LongLine : public ::testing::Test {
 TEST_F(LongLine, TheBuilderKeepsItsMemoryOnALongFirstLine) {
   WriteLongLineFile(dir_.PathOf("items/ITEM1.TXT"), "", 128 * kMiB, "\r\ntitle\r\n");
   DoorProcess builder(BoardBuilder(dir_));
-  const long peak = PeakUntilEnd(builder, 60s);
+  const long peak = PeakMemoryUntilExit(builder, 60s);
   ASSERT_EQ(builder.WaitExit(kBound), Exited(0)) << builder.Describe();
   // An absolute bound, which a sanitizer build's larger baseline keeps too;
   // holding the line took more than 128 MiB.

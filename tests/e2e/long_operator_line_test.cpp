@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ namespace nelk {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr off_t kGiB = off_t{1} << 30;
 constexpr size_t kMiB = size_t{1} << 20;
@@ -49,19 +47,6 @@ void MakeLineLong(const ScratchDir& dir, const std::string& name, int line) {
   }
   const std::string rest = bytes.substr(at);
   ASSERT_EQ(write(fd.get(), rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-}
-
-// The program's peak memory, looked at until it ends or the bound passes.
-long PeakUntilEnd(DoorProcess& program, Clock::duration bound) {
-  long peak = 0;
-  const auto deadline = Clock::now() + bound;
-  while (Clock::now() < deadline) {
-    const std::optional<long> now = PeakMemoryKib(program.pid());
-    if (!now) break;
-    peak = std::max(peak, *now);
-    if (program.WaitExit(2ms)) break;
-  }
-  return peak;
 }
 
 struct LongLineCase {
@@ -101,7 +86,7 @@ TEST(LongOperatorLine, EveryFileTheDoorReadsKeepsItsMemoryAndLogsTheCut) {
                           {"Choice? ", "G\r"},
                           {"Log off? ", "Y\r"}},
                          kBound));
-    const long peak = PeakUntilEnd(door, kBound);
+    const long peak = PeakMemoryUntilExit(door, kBound);
     ASSERT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
     EXPECT_LT(peak, kPeakLimitKib) << "peak " << peak << " KiB";
     EXPECT_TRUE(NoSanitizerReport(door));
@@ -127,7 +112,7 @@ TEST(LongOperatorLine, ALogoOfMillionsOfLinesIsShownWithoutHoldingIt) {
   DoorProcess door(BoardDoor(dir, LineKind::kTelnetSocketNoTerminal, {"-P3"}));
   ASSERT_TRUE(Converse(door, Side::kCaller,
                        {{"Set? ", "1\r"}, {"Choice? ", "G\r"}, {"Log off? ", "Y\r"}}, kBound));
-  const long peak = PeakUntilEnd(door, kBound);
+  const long peak = PeakMemoryUntilExit(door, kBound);
   ASSERT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
   EXPECT_LT(peak, kPeakLimitKib) << "peak " << peak << " KiB";
   EXPECT_TRUE(NoSanitizerReport(door));
@@ -143,7 +128,7 @@ TEST(LongOperatorLine, TheBuilderKeepsItsMemoryOnLongDirFileLines) {
     const std::string base = dir.ReadFile("BASE.FIL").value_or("");
     MakeLineLong(dir, "DIR.FIL", line);
     DoorProcess builder(BoardBuilder(dir));
-    const long peak = PeakUntilEnd(builder, kBound);
+    const long peak = PeakMemoryUntilExit(builder, kBound);
     ASSERT_EQ(builder.WaitExit(kBound), Exited(0)) << builder.Describe();
     EXPECT_LT(peak, kPeakLimitKib) << "peak " << peak << " KiB";
     EXPECT_TRUE(NoSanitizerReport(builder));
