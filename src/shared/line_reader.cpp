@@ -114,12 +114,12 @@ size_t LineReader::NextLineEnd() {
 bool LineReader::ReadLine(std::string& line) { return ReadPiece(line) == Piece::kEndOfLine; }
 
 bool LineReader::ReadLineKept(std::string& line, size_t keep) {
-  line.clear();
   lastCut_ = false;
   // The pieces are read until `keep` bytes are held, as NULs pass
   // uncounted; each passes a block at least, so that a run of NULs takes
-  // few of them. What a piece brings past `keep` is cut off again.
-  Piece got = Piece::kMore;
+  // few of them. What a piece brings past `keep` is cut off again. The
+  // first piece, nearly always the whole line, is read into line itself.
+  Piece got = ReadPiece(line, std::max(keep, kBlockSize));
   std::string piece;
   while (got == Piece::kMore && line.size() < keep) {
     got = ReadPiece(piece, std::max(keep - line.size(), kBlockSize));
