@@ -7,6 +7,7 @@
 #include "door/failure_report.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
+#include "shared/bytes.h"
 
 namespace nelk {
 
@@ -22,9 +23,7 @@ std::string FormatLogLine(const std::tm& when, std::string_view text, std::optio
   // start a line of its own, hide part of one or reach a terminal that shows
   // the log (one that reads 155 as ESC [, say): it is shown as "?".
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 32 || byte == 127 || (byte >= 128 && byte < 160);
-    line.push_back(control ? '?' : c);
+    line.push_back(IsControlByte(static_cast<unsigned char>(c)) ? '?' : c);
   }
   line.append("\r\n");
   return line;

@@ -1,15 +1,9 @@
 // Values from outside (drop files, the BBS's command line) made safe for nelkdrop's messages.
 #include "launcher/message_text.h"
 
+#include "shared/bytes.h"
+
 namespace nelk {
-namespace {
-
-// C0 controls, DEL and the 8-bit controls of a terminal that reads them.
-bool IsControl(unsigned char byte) {
-  return byte < 32 || byte == 127 || (byte >= 128 && byte < 160);
-}
-
-}  // namespace
 
 std::string EscapeControlBytes(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -17,7 +11,7 @@ std::string EscapeControlBytes(std::string_view value) {
   text.reserve(value.size());
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!IsControl(byte)) {
+    if (!IsControlByte(byte)) {
       text.push_back(c);
       continue;
     }

@@ -104,6 +104,10 @@ char SmallOf(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
+bool IsControlByte(unsigned char byte) {
+  return byte < 32 || byte == 127 || (byte >= 128 && byte < 160);
+}
+
 double ReadNumber(std::string_view text) {
   size_t i = text.find_first_not_of(' ');
   if (i == std::string_view::npos) return 0;

@@ -39,6 +39,11 @@ char CapitalOf(char c);
 /// The small letter of a capital that FoldCase makes; any other byte as it is.
 char SmallOf(char c);
 
+/// True for a control byte: below 32, DEL, or an 8-bit control from 128 to
+/// 159, which a terminal reading bytes as they come acts on (155 as ESC [).
+/// Such bytes from outside are never written raw to a log or a message.
+bool IsControlByte(unsigned char byte);
+
 /// Reads the decimal number at the start of the text: leading blanks skipped, an
 /// optional sign, digits and a fraction. A text without a number reads as 0.
 double ReadNumber(std::string_view text);
