@@ -1,4 +1,4 @@
-// The builder's command line: help, or a build run of TXT or SDA items, quiet or not.
+// The builder's command line: help, or a build run of TXT or SDA items, quiet or not, forced or not.
 #include "builder/builder_command_line.h"
 
 #include <algorithm>
@@ -25,6 +25,8 @@ BuilderCommand ReadBuilderCommandLine(const std::vector<std::string>& arguments)
       command.request = BuilderRequest::kBuildSda;
     } else if (word == "-Q") {
       command.quiet = true;
+    } else if (word == "-F") {
+      command.force = true;
     } else if (IsHelpForm(word)) {
       help = true;
     } else if (!command.unknown) {

@@ -47,7 +47,8 @@ BuilderExit RunBuilder(BuilderScreen& screen, const BuilderCommand& command,
       command.request == BuilderRequest::kBuildSda ? ItemMode::kSda : ItemMode::kTxt;
   try {
     const BuildOutcome outcome =
-        RunBuild({DosDrives{}, &screen, lastRecordNumber, command.quiet}, mode);
+        RunBuild({DosDrives{}, &screen, lastRecordNumber, command.quiet, command.force}, mode);
+    if (outcome.indexKept) return {kIndexKeptStatus, 0, {}};
     if (outcome.errorLogged) return {kErrorsLoggedStatus, 0, {}};
   } catch (const HostError& error) {
     return Failed(screen, error);

@@ -15,11 +15,15 @@ namespace nelk {
 inline constexpr int kErrorsLoggedStatus = 3;
 /// The exit status of a command line the builder does not take: nothing done.
 inline constexpr int kUsageErrorStatus = 2;
+/// The exit status of a run that kept the old index instead of writing one
+/// that would lose items: the error report's, which keeps the old index too.
+inline constexpr int kIndexKeptStatus = 1;
 
 /// How a builder run ended.
 struct BuilderExit {
   int status = 0;       // 0 after a clean "Done." or help, 3 after "Done." with
-                        // errors logged, 1 after the error report
+                        // errors logged, 1 after the error report or with the
+                        // old index kept
   int signal = 0;       // the signal that stopped the run, or 0
   std::string failure;  // what failed, in the host's words, after the error report
 };

@@ -2,6 +2,7 @@
 #include "builder/builder_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "builder/item_file_reader.h"
 #include "platform/dir_search.h"
 #include "platform/host_error.h"
+#include "platform/host_file.h"
 #include "platform/item_library.h"
 #include "platform/signals.h"
 #include "shared/directory_list.h"
@@ -33,6 +35,14 @@ constexpr int kDirFileErrors = 2;
 constexpr std::string_view kExcludedNames[] = {"HELP_A.TXT", "HELP_B.TXT", "AREAS_A.TXT",
                                                "AREAS_B.TXT"};
 
+// A directory of the run that could not be opened: as the run names it, its
+// host path, and the host's reason.
+struct UnopenedDirectory {
+  std::string name;
+  std::string hostPath;
+  std::string reason;
+};
+
 struct Run {
   const BuildContext& context;
   ItemMode mode;
@@ -44,6 +54,7 @@ struct Run {
   int total = 0;          // names found in all directories so far
   int errorMark = 0;
   bool errorLogged = false;  // an error row went to NELKKEY.LOG
+  std::vector<UnopenedDirectory> unopened{};
 };
 
 // One listed file and what it gave.
@@ -74,6 +85,12 @@ void ShowProgress(const Run& run, int row, std::string_view text) {
   if (!run.context.quiet) run.screen.WriteRow(row, text);
 }
 
+// The directory as messages name it: DIR.FIL's path, or for the current
+// directory (the empty path) its host path and why it is the one indexed.
+std::string NamedDirectory(const std::string& path) {
+  return path.empty() ? CurrentDirectoryName(WorkingDirectory()) : path;
+}
+
 bool IsExcluded(std::string_view name) {
   return std::find(std::begin(kExcludedNames), std::end(kExcludedNames), name) !=
          std::end(kExcludedNames);
@@ -94,7 +111,8 @@ DirSearchResult SearchItems(Run& run, const std::string& path) {
     LogError(run, NotRegularLogLine(path, entry), kTextfileErrors);
   }
   if (found.files.size() > kMostNamesPerDirectory) {
-    LogWarning(run, CutDirectoryLogLine(path, found.files.size(), kMostNamesPerDirectory));
+    LogWarning(run, CutDirectoryLogLine(NamedDirectory(path), found.files.size(),
+                                        kMostNamesPerDirectory));
     found.files.resize(kMostNamesPerDirectory);
   }
   return found;
@@ -182,8 +200,12 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   const DirSearchResult found = SearchItems(run, path);
   const std::vector<FoundFile>& files = found.files;
   if (files.empty()) {
-    run.screen.WriteRow(kStatusRow, EmptyDirectoryText(path));
-    LogError(run, EmptyDirectoryLogLine(path), 0);
+    const std::string name = NamedDirectory(path);
+    if (const int error = found.directory.openError()) {
+      run.unopened.push_back({name, HostPath(run.context.drives, path), std::strerror(error)});
+    }
+    run.screen.WriteRow(kStatusRow, EmptyDirectoryText(name));
+    LogError(run, EmptyDirectoryLogLine(name), 0);
     return;
   }
   if (!run.context.quiet) run.screen.ShowNames(NamesOf(files));
@@ -196,7 +218,8 @@ void IndexDirectory(Run& run, int directory, const std::string& path) {
   run.index.Flush();
 }
 
-void ShowSummary(BuilderScreen& screen, int errorMark) {
+// The summary: the error marks, then "Done.", or why the old index was kept.
+void ShowSummary(BuilderScreen& screen, int errorMark, const std::vector<std::string>& kept) {
   screen.StartSummary();
   if (errorMark & kTextfileErrors) {
     screen.WriteLine(kTextfileErrorsLine);
@@ -206,7 +229,39 @@ void ShowSummary(BuilderScreen& screen, int errorMark) {
     screen.WriteLine(kDirFileErrorsLine);
     screen.WriteLine("");
   }
-  screen.WriteLine(kDoneLine);
+  if (kept.empty()) {
+    screen.WriteLine(kDoneLine);
+    return;
+  }
+  for (const std::string& reason : kept) screen.WriteLine(reason);
+  screen.WriteLine(kForceHintLine);
+}
+
+// The whole records of the BASE.FIL in place; 0 when there is none or it
+// cannot be read, as such an index serves no caller either.
+unsigned long long OldRecordCount(const DosDrives& drives) {
+  try {
+    return HostFile::OpenForRead(drives, "base.fil").Size() / kRecordSize;
+  } catch (const HostError&) {
+    return 0;
+  }
+}
+
+// Why the old index stays, each reason logged; none when the new one may
+// take its place.
+std::vector<std::string> KeepReasons(Run& run) {
+  std::vector<std::string> reasons;
+  if (run.context.force) return reasons;
+  for (const UnopenedDirectory& directory : run.unopened) {
+    reasons.push_back(KeptForDirectoryLine(directory.name, directory.hostPath, directory.reason));
+  }
+  if (run.index.count() == 0) {
+    if (const unsigned long long old = OldRecordCount(run.context.drives); old > 0) {
+      reasons.push_back(KeptForEmptyIndexLine(old));
+    }
+  }
+  for (const std::string& reason : reasons) AppendBuilderLog(run.context.drives, reason);
+  return reasons;
 }
 
 // The directories to index, numbered from 1: DIR.FIL's rows (a rejected
@@ -244,13 +299,18 @@ BuildOutcome RunBuild(const BuildContext& context, ItemMode mode) {
       IndexDirectory(run, static_cast<int>(i) + 1, *directories[i]);
     }
   }
+  const std::vector<std::string> kept = KeepReasons(run);
+  if (!kept.empty()) {
+    ShowSummary(run.screen, run.errorMark, kept);
+    return {run.errorLogged, true};  // the new index goes with its writer
+  }
   if (static_cast<size_t>(run.index.count()) > kDoorLoadedRecords) {
     LogWarning(run, TooManyRecordsLogLine(run.index.count(), kDoorLoadedRecords));
   }
   run.screen.Flush();  // Commit waits for the disk
   run.index.Commit();
-  ShowSummary(run.screen, run.errorMark);
-  return {run.errorLogged};
+  ShowSummary(run.screen, run.errorMark, {});
+  return {run.errorLogged, false};
 }
 
 }  // namespace nelk

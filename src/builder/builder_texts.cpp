@@ -41,6 +41,12 @@ std::string ItemsInDirText(int count) { return "Items in this dir: " + BuilderNu
 
 std::string TotalItemsText(int total) { return "Total items found: " + BuilderNumber(total); }
 
+std::string CurrentDirectoryName(std::string_view hostPath) {
+  constexpr std::string_view kWhy = "(the current directory, which holds no DIR.FIL)";
+  if (hostPath.empty()) return std::string(kWhy);
+  return Joined({hostPath, hostPath.back() == '/' ? "" : "/", " ", kWhy});
+}
+
 std::string EmptyDirectoryLogLine(std::string_view path) {
   return Joined({"Empty or illegal directory: ", path});
 }
@@ -75,6 +81,20 @@ std::string CutDirectoryLogLine(std::string_view path, size_t found, size_t kept
 std::string TooManyRecordsLogLine(int written, size_t loaded) {
   return Joined({"Warning: BASE.FIL holds ", std::to_string(written),
                  " records; the door loads only the first ", std::to_string(loaded)});
+}
+
+std::string KeptForDirectoryLine(std::string_view directory, std::string_view hostPath,
+                                 std::string_view reason) {
+  if (hostPath.empty()) {
+    return Joined({"BASE.FIL kept: directory ", directory, " cannot be opened (", reason, ")"});
+  }
+  return Joined(
+      {"BASE.FIL kept: directory ", directory, " cannot be opened (", hostPath, ": ", reason, ")"});
+}
+
+std::string KeptForEmptyIndexLine(unsigned long long oldRecords) {
+  return Joined({"BASE.FIL kept: the new index would hold no record, the old one holds ",
+                 std::to_string(oldRecords)});
 }
 
 }  // namespace nelk

@@ -116,7 +116,7 @@ DirSearchResult SearchDirectory(const DosDrives& drives, const ItemLibrary& libr
                                 std::string_view directory, std::string_view extension) {
   DirSearchResult result;
   result.directory = DirectoryHandle::Open(HostPath(drives, directory));
-  if (!result.directory.isOpen()) return {};
+  if (!result.directory.isOpen()) return result;  // no files, and why the directory did not open
   const std::vector<Entry> entries = MatchingEntries(result.directory, Capitals(extension));
   const EntryOrder order = SortedByName(entries);
   for (auto first = order.begin(); first != order.end();) {

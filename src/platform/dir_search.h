@@ -35,8 +35,8 @@ struct DirSearchResult {
   /// examined). Sorted like names.
   std::vector<std::string> notRegular;
   /// The directory as the search opened it (none when it could not be
-  /// read), so that its files are opened relative to it without a second
-  /// lookup of its path.
+  /// read, its openError() then telling why), so that its files are opened
+  /// relative to it without a second lookup of its path.
   DirectoryHandle directory;
 };
 

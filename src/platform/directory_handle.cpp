@@ -26,7 +26,11 @@ ListedType TypeOf(unsigned char type) {
 DirectoryHandle DirectoryHandle::Open(const std::string& hostPath) {
   DirectoryHandle handle;
   handle.dir_.reset(opendir(hostPath.empty() ? "." : hostPath.c_str()));
-  if (handle.dir_) handle.hostPath_ = hostPath;
+  if (handle.dir_) {
+    handle.hostPath_ = hostPath;
+  } else {
+    handle.openError_ = errno;
+  }
   return handle;
 }
 

@@ -40,6 +40,9 @@ class DirectoryHandle {
 
   /// True when a directory is open.
   bool isOpen() const { return dir_ != nullptr; }
+  /// Why Open could not open the directory (an errno: ENOENT, ENOTDIR,
+  /// EACCES, ...); 0 when it is open or was never asked to open one.
+  int openError() const { return openError_; }
   /// The host path it was opened by ("" for the current directory).
   const std::string& hostPath() const { return hostPath_; }
   /// The descriptor of the open directory, for the *at calls; -1 when none.
@@ -65,6 +68,7 @@ class DirectoryHandle {
   };
   std::unique_ptr<DIR, Closer> dir_;
   std::string hostPath_;
+  int openError_ = 0;
 };
 
 }  // namespace nelk

@@ -16,6 +16,7 @@ TEST(BuilderCommandLineTest, ReadsEachArgumentTrimmedInCapitalsInAnyOrder) {
     BuilderRequest request;
     bool quiet;
     std::optional<std::string> unknown;
+    bool force = false;
   };
   using R = BuilderRequest;
   const Case kCases[] = {
@@ -46,6 +47,10 @@ TEST(BuilderCommandLineTest, ReadsEachArgumentTrimmedInCapitalsInAnyOrder) {
       {{"-s"}, R::kBuildTxt, false, "-s"},
       {{"-Q", "typo", "other"}, R::kBuildTxt, true, "typo"},
       {{"--help", "typo"}, R::kHelp, false, "typo"},
+      {{"-F"}, R::kBuildTxt, false, std::nullopt, true},
+      {{" -f ", "-q", "-SDA"}, R::kBuildSda, true, std::nullopt, true},
+      {{"-F", "-h"}, R::kHelp, false, std::nullopt, true},
+      {{"-FORCE"}, R::kBuildTxt, false, "-FORCE"},
   };
   for (const Case& c : kCases) {
     const BuilderCommand command = ReadBuilderCommandLine(c.arguments);
@@ -54,12 +59,13 @@ TEST(BuilderCommandLineTest, ReadsEachArgumentTrimmedInCapitalsInAnyOrder) {
     EXPECT_EQ(command.request, c.request) << shown;
     EXPECT_EQ(command.quiet, c.quiet) << shown;
     EXPECT_EQ(command.unknown, c.unknown) << shown;
+    EXPECT_EQ(command.force, c.force) << shown;
   }
 }
 
 TEST(BuilderCommandLineTest, TheUsageErrorNamesTheArgumentAndGivesTheUsage) {
   EXPECT_EQ(UsageErrorText("-x"),
-            "nelkkey: unknown argument \"-x\"\nusage: nelkkey [-SDA] [-Q] | -h\n");
+            "nelkkey: unknown argument \"-x\"\nusage: nelkkey [-SDA] [-Q] [-F] | -h\n");
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ TEST(BuilderTextsTest, StatusTextsCarryTheirWipingBlanks) {
   SetReadingText(reading, "", "FOO.TXT");
   EXPECT_EQ(reading, "Reading: FOO.TXT" + std::string(25, ' '));
   EXPECT_EQ(EmptyDirectoryText("C:\\X\\"), "Empty or illegal directory C:\\X\\" + std::string(10, ' '));
-  EXPECT_EQ(EmptyDirectoryText(""), "Empty or illegal directory " + std::string(10, ' '));
   EXPECT_EQ(NoTextfileText("FOO.TXT"), "No NELK textfile: FOO.TXT" + std::string(53, ' '));
   EXPECT_EQ(NoTextfileText(std::string(61, 'N')), "No NELK textfile: " + std::string(61, 'N'));
   EXPECT_EQ(kBuildingText, "Building BASE.FIL" + std::string(25, ' '));
@@ -35,11 +34,31 @@ TEST(BuilderTextsTest, StatusTextsCarryTheirWipingBlanks) {
 
 TEST(BuilderTextsTest, LogLinesNameThePathAndTheFile) {
   EXPECT_EQ(EmptyDirectoryLogLine("C:\\X\\"), "Empty or illegal directory: C:\\X\\");
-  EXPECT_EQ(EmptyDirectoryLogLine(""), "Empty or illegal directory: ");
   EXPECT_EQ(NoTextfileLogLine("C:\\X\\", "A.TXT"), "No NELK textfile: C:\\X\\A.TXT");
   EXPECT_EQ(NoTextfileLogLine("", "A.TXT"), "No NELK textfile: A.TXT");
   EXPECT_EQ(MisfitLogLine("C:\\X\\", "Long name.txt"),
             "Name does not fit the index: C:\\X\\Long name.txt");
+}
+
+// Without DIR.FIL the run indexes the current directory, which a message
+// names by its host path, never by an empty one.
+TEST(BuilderTextsTest, TheCurrentDirectoryIsNamedByItsHostPath) {
+  const std::string why = " (the current directory, which holds no DIR.FIL)";
+  EXPECT_EQ(CurrentDirectoryName("/srv/bbs"), "/srv/bbs/" + why);
+  EXPECT_EQ(CurrentDirectoryName("/"), "/" + why);
+  EXPECT_EQ(CurrentDirectoryName(""), why.substr(1));
+  EXPECT_EQ(EmptyDirectoryLogLine(CurrentDirectoryName("/srv/bbs")),
+            "Empty or illegal directory: /srv/bbs/" + why);
+}
+
+TEST(BuilderTextsTest, AKeptIndexSaysWhy) {
+  EXPECT_EQ(KeptForDirectoryLine("N:\\ITEMS\\", "/ITEMS", "No such file or directory"),
+            "BASE.FIL kept: directory N:\\ITEMS\\ cannot be opened (/ITEMS: No such file or "
+            "directory)");
+  EXPECT_EQ(KeptForDirectoryLine("here", "", "Permission denied"),
+            "BASE.FIL kept: directory here cannot be opened (Permission denied)");
+  EXPECT_EQ(KeptForEmptyIndexLine(40),
+            "BASE.FIL kept: the new index would hold no record, the old one holds 40");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -250,10 +251,11 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 }
 
 // Runs nelkkey in the directory, drives C and D mapped to it.
-FinishedRun RunBuilder(const ScratchDir& dir) {
+FinishedRun RunBuilder(const ScratchDir& dir, std::vector<std::string> args = {}) {
   DoorOptions options;
   options.line = LineKind::kLocalPipes;
   options.program = kBuilderBinary;
+  options.args = std::move(args);
   options.workDir = dir.path();
   options.env = {{"NELK_DRIVE_C", dir.path()}, {"NELK_DRIVE_D", dir.path()}};
   return RunToEnd(options);
@@ -445,8 +447,9 @@ TEST(LongDirFile, TenThousandLinesForTheBuilderAndTheDoor) {
   dir.WriteFile("dir50/FIFTY.TXT", CrLfLines({"fifty", "In directory 50", "text 50"}));
   dir.WriteFile("dir9999/LAST.TXT", CrLfLines({"last", "In directory 9999"}));
 
-  const FinishedRun build = RunBuilder(dir);
-  // The empty directories are logged: the index is written, with status 3.
+  // The missing directories are logged; they would keep the old index, so
+  // -F writes the new one, with status 3.
+  const FinishedRun build = RunBuilder(dir, {"-F"});
   ASSERT_EQ(build.status, Exited(3)) << build.diagnostics;
   EXPECT_TRUE(Contains(build.screen, "Done.\n"));
   EXPECT_EQ(dir.ReadFile("BASE.FIL"),

@@ -64,6 +64,11 @@ std::string Counts(int inDir, int total) {
          std::to_string(total) + " \n";
 }
 
+// A directory as the host names it to the sysop: absolute, no links, a "/" at its end.
+std::string HostDirectory(const std::string& path) {
+  return std::filesystem::canonical(path).string() + "/";
+}
+
 struct Finished {
   std::optional<ExitStatus> status;
   std::string screen;
@@ -95,12 +100,12 @@ class BuilderTest : public ::testing::Test {
   }
 
   Finished Run(std::vector<std::string> args, LineKind line = LineKind::kLocalPipes,
-               std::string program = kBuilderBinary) const {
+               std::string program = kBuilderBinary, std::string workDir = "") const {
     DoorOptions options;
     options.line = line;
     options.program = std::move(program);
     options.args = std::move(args);
-    options.workDir = Index("");
+    options.workDir = workDir.empty() ? Index("") : workDir;
     options.env = {{"NELK_DRIVE_C", dir_.path()}};
     DoorProcess builder(options);
     Finished end;
@@ -145,9 +150,10 @@ class BoardTest : public BuilderTest {
 };
 
 // The rejected rows 3 and 4 of DIR.FIL keep their numbers, as the door
-// counts them: cook is directory 3 (letter D), mixed directory 7 (H).
+// counts them: cook is directory 3 (letter D), mixed directory 7 (H). The
+// board's /missing would keep the old index: -F writes the new one.
 TEST_F(BoardTest, TxtRunIndexesEveryDirectoryAndLogsWhatTheSysopMustSee) {
-  const Finished end = Run({});
+  const Finished end = Run({"-F"});
   EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
   const std::string cook = "APPLE.TXT     BREAD.TXT     CAKE.TXT\n" + Counts(3, 3) +
                            Reading("C:\\cook\\", {"APPLE.TXT", "BREAD.TXT", "CAKE.TXT"}) +
@@ -187,7 +193,7 @@ TEST_F(BoardTest, SdaRunTakesTitleThenKeywordsAndNoNameIsExcluded) {
   dir_.WriteFile("cook/pie.sda", "  Apple pie  \r\n apple , pie \r\n");
   dir_.WriteFile("garden/title.sda", "Only a title\r\n");
   for (const std::string arg : {"-sda", " -SDA "}) {
-    const Finished end = Run({arg});
+    const Finished end = Run({arg, "-F"});
     EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
     EXPECT_EQ(end.screen,
               kBanner + "HELP_A.SDA    PIE.SDA\n" + Counts(2, 2) +
@@ -217,7 +223,7 @@ TEST_F(BoardTest, AnyOtherArgumentIsAUsageErrorThatChangesNoFile) {
     EXPECT_EQ(end.status, Exited(2)) << named;
     EXPECT_EQ(end.screen, "") << named;
     EXPECT_EQ(end.diagnostics, "nelkkey: unknown argument \"" + named +
-                                   "\"\nusage: nelkkey [-SDA] [-Q] | -h\n")
+                                   "\"\nusage: nelkkey [-SDA] [-Q] [-F] | -h\n")
         << named;
     EXPECT_EQ(IndexFile("BASE.FIL"), "the old index") << named;
     EXPECT_EQ(IndexFile("NELKKEY.LOG"), "an earlier run\r\n") << named;
@@ -229,17 +235,19 @@ TEST_F(BoardTest, HelpShowsTheSwitchesAndChangesNoFile) {
   const std::string help =
       kBanner +
       "Utility program for Nelk Archive v5.0, also known as NELK (tm)\n"
-      "NELKKEY v3.0 supports two switches:  -SDA  -Q\n"
+      "NELKKEY v3.0 supports three switches:  -SDA  -Q  -F\n"
       "Use the -SDA switch when you want to use .SDA textfiles\n"
       "instead of .TXT files.\n"
       "Use the -Q switch to show only errors and the summary (for cron).\n"
+      "Use the -F switch to write BASE.FIL anyway when a directory cannot be opened\n"
+      "or the new index would be empty: without it the old BASE.FIL is kept.\n"
       "\n"
       "Run NELKKEY in the index directory: it indexes the directories listed in\n"
       "DIR.FIL there (without DIR.FIL the index directory itself) into BASE.FIL\n"
       "and logs what needs a look in NELKKEY.LOG.\n";
   const std::vector<std::vector<std::string>> kCommandLines = {
       {"/?"}, {"/help"}, {"?"}, {"-h"}, {"-H"}, {"-?"}, {"-help"}, {"--help"}, {"--Help"},
-      {"-SDA", "--help"}, {"-q", "/?"},
+      {"-SDA", "--help"}, {"-q", "/?"}, {"-F", "-h"},
   };
   for (const std::vector<std::string>& args : kCommandLines) {
     const Finished end = Run(args);
@@ -267,13 +275,15 @@ TEST_F(BuilderTest, WithoutDirFileTheIndexDirectoryAloneIsIndexedWithoutLetters)
   EXPECT_EQ(IndexFile("NELKKEY.LOG"), "No NELK textfile: NOTHING.TXT\r\n");
 }
 
+// An old index without a whole record loses nothing: the empty one replaces it.
 TEST_F(BuilderTest, NothingToIndexGivesAnEmptyIndex) {
   WriteIndexFile("BASE.FIL", "the old index");
   const Finished end = Run({});
   EXPECT_EQ(end.status, Exited(3));
-  EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + Blanks(10) + "\n" + kDone);
+  const std::string here = HostDirectory(Index("")) + " (the current directory, which holds no DIR.FIL)";
+  EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + here + Blanks(10) + "\n" + kDone);
   EXPECT_EQ(IndexFile("BASE.FIL"), "");
-  EXPECT_EQ(IndexFile("NELKKEY.LOG"), "Empty or illegal directory: \r\n");
+  EXPECT_EQ(IndexFile("NELKKEY.LOG"), "Empty or illegal directory: " + here + "\r\n");
 }
 
 TEST_F(BuilderTest, ADirFileOfCommentsOnlyIndexesNothing) {
@@ -316,13 +326,14 @@ TEST_F(BuilderTest, TheExitStatusIsThreeWhenAnErrorRowWasLogged) {
     std::string dirFile;
     std::vector<std::pair<std::string, std::string>> files;  // besides ok/A.TXT
     int status;
+    std::vector<std::string> args = {};
   };
   const std::string longKeywords = std::string(61, 'K') + "\r\ntitle\r\n";
   const Case kCases[] = {
       {"a clean run", "\\ok\r\n", {}, 0},
       {"a warning alone", "\\ok\r\n", {{"ok/LONG.TXT", longKeywords}}, 0},
       {"a rejected row of DIR.FIL", "\\ok\r\nREL\r\n", {}, 3},
-      {"a vanished directory", "\\ok\r\n\\gone\r\n", {}, 3},
+      {"a vanished directory, written with -F", "\\ok\r\n\\gone\r\n", {}, 3, {"-F"}},
       {"an empty directory", "\\ok\r\n\\bare\r\n", {{"bare/NOTE.SDA", "x\r\n"}}, 3},
       {"an item without keywords", "\\ok\r\n", {{"ok/NONE.TXT", "\r\ntitle\r\n"}}, 3},
       {"a name that does not fit", "\\ok\r\n", {{"ok/verylongname.txt", "key\r\n"}}, 3},
@@ -335,7 +346,7 @@ TEST_F(BuilderTest, TheExitStatusIsThreeWhenAnErrorRowWasLogged) {
     std::filesystem::remove(Index("NELKKEY.LOG"));
     WriteIndexFile("DIR.FIL", c.dirFile);
     for (const auto& [name, bytes] : c.files) dir_.WriteFile(name, bytes);
-    const Finished end = Run({});
+    const Finished end = Run(c.args);
     EXPECT_EQ(end.status, Exited(c.status)) << c.what << ": " << end.diagnostics;
     EXPECT_TRUE(end.screen.ends_with(kDone)) << c.what << ": " << Printable(end.screen);
     EXPECT_EQ(IndexFile("BASE.FIL").value_or("").substr(0, 143), Record("BA.TXT", "KEY", "title"))
@@ -351,13 +362,13 @@ TEST_F(BoardTest, AQuietRunShowsOnlyErrorsAndTheSummaryAndBuildsTheSameIndex) {
       "No NELK textfile: EMPTY.TXT" + Blanks(51) + "\n" + "Empty or illegal directory C:/missing\\" +
       Blanks(10) + "\n" + "Empty or illegal directory C:\\empty\\" + Blanks(10) + "\n" +
       "No NELK textfile: TIPS.TXT" + Blanks(52) + "\n";
-  const Finished loud = Run({});
+  const Finished loud = Run({"-F"});
   const std::optional<std::string> index = IndexFile("BASE.FIL");
   const std::optional<std::string> log = IndexFile("NELKKEY.LOG");
   for (const char* quiet : {"-Q", "-q"}) {
     WriteIndexFile("BASE.FIL", "the old index");
     WriteIndexFile("NELKKEY.LOG", "an earlier run\r\n");
-    const Finished end = Run({quiet});
+    const Finished end = Run({quiet, "-F"});
     EXPECT_EQ(end.status, loud.status) << quiet;
     EXPECT_EQ(end.screen, errorRows + kTextfileErrors + kDirFileErrors + kDone)
         << quiet << ": " << Printable(end.screen);
@@ -416,6 +427,120 @@ TEST_F(BuilderTest, MoreRecordsThanTheDoorLoadsIsAWarning) {
             "Warning: BASE.FIL holds 1105 records; the door loads only the first 1104\r\n");
 }
 
+// A run that cannot see its library keeps the old index as it was: a cron
+// job without the drive of its directories must not empty it.
+class KeptIndexTest : public BuilderTest {
+ protected:
+  void SetUp() override {
+    BuilderTest::SetUp();
+    WriteIndexFile("BASE.FIL", kOldIndex);
+    dir_.WriteFile("ok/A.TXT", "key\r\ntitle\r\n");
+    dir_.MakeDir("bare");
+    dir_.WriteFile("plain", "a file where a directory should be\r\n");
+    dir_.MakeLink(dir_.PathOf("nowhere"), "dangling");
+  }
+  const std::string kOldIndex =
+      Record("BOLD.TXT", "OLD", "The old item") + Record("BTWO.TXT", "TWO", "");
+};
+
+// Root opens any directory whatever its mode, so the unopenable ones are a
+// missing one, a regular file and a link that leads nowhere.
+TEST_F(KeptIndexTest, AnUnopenableDirectoryOrAnEmptyRunKeepsTheOldIndexUnlessForced) {
+  struct Case {
+    std::string what;
+    std::optional<std::string> dirFile;
+    std::vector<std::string> runLog;   // the run's own rows, with or without -F
+    std::vector<std::string> reasons;  // why the index is kept, without -F
+    std::string forcedIndex;           // BASE.FIL written with -F
+  };
+  const std::string root = dir_.path();
+  const std::string newIndex = Record("BA.TXT", "KEY", "title");
+  const std::string here =
+      HostDirectory(Index("")) + " (the current directory, which holds no DIR.FIL)";
+  const std::string emptied =
+      "BASE.FIL kept: the new index would hold no record, the old one holds 2";
+  const Case kCases[] = {
+      {"a missing directory", "\\ok\r\n\\gone\r\n", {"Empty or illegal directory: C:\\gone\\"},
+       {"BASE.FIL kept: directory C:\\gone\\ cannot be opened (" + root +
+        "/gone: No such file or directory)"},
+       newIndex},
+      {"a regular file", "\\ok\r\n\\plain\r\n", {"Empty or illegal directory: C:\\plain\\"},
+       {"BASE.FIL kept: directory C:\\plain\\ cannot be opened (" + root +
+        "/plain: Not a directory)"},
+       newIndex},
+      {"a dangling link", "\\ok\r\n\\dangling\r\n",
+       {"Empty or illegal directory: C:\\dangling\\"},
+       {"BASE.FIL kept: directory C:\\dangling\\ cannot be opened (" + root +
+        "/dangling: No such file or directory)"},
+       newIndex},
+      {"a run that finds nothing", "\\bare\r\n", {"Empty or illegal directory: C:\\bare\\"},
+       {emptied}, ""},
+      {"no DIR.FIL and no item", std::nullopt, {"Empty or illegal directory: " + here}, {emptied},
+       ""},
+      {"both", "\\gone\r\n", {"Empty or illegal directory: C:\\gone\\"},
+       {"BASE.FIL kept: directory C:\\gone\\ cannot be opened (" + root +
+            "/gone: No such file or directory)",
+        emptied},
+       ""},
+  };
+  const std::string hint = "Run nelkkey -F to write the new index anyway.\n";
+  for (const Case& c : kCases) {
+    std::filesystem::remove(Index("DIR.FIL"));
+    if (c.dirFile) WriteIndexFile("DIR.FIL", *c.dirFile);
+    std::filesystem::remove(Index("NELKKEY.LOG"));
+    std::vector<std::string> names = IndexNames();
+    names.push_back("NELKKEY.LOG");
+    std::sort(names.begin(), names.end());
+    for (const bool quiet : {false, true}) {
+      std::filesystem::remove(Index("NELKKEY.LOG"));
+      const Finished kept = Run(quiet ? std::vector<std::string>{"-Q"} : std::vector<std::string>{});
+      EXPECT_EQ(kept.status, Exited(1)) << c.what << ": " << kept.diagnostics;
+      EXPECT_TRUE(kept.screen.ends_with(Lines(c.reasons, "\n") + hint))
+          << c.what << ": " << Printable(kept.screen);
+      EXPECT_EQ(kept.screen.find("Done."), std::string::npos) << c.what;
+      EXPECT_EQ(IndexFile("BASE.FIL"), kOldIndex) << c.what;
+      EXPECT_EQ(IndexNames(), names) << c.what;  // nothing left beside it
+      std::vector<std::string> log = c.runLog;
+      log.insert(log.end(), c.reasons.begin(), c.reasons.end());
+      EXPECT_EQ(IndexFile("NELKKEY.LOG"), Lines(log)) << c.what;
+    }
+    std::filesystem::remove(Index("NELKKEY.LOG"));
+    const Finished forced = Run({"-F"});
+    EXPECT_EQ(forced.status, Exited(3)) << c.what << ": " << forced.diagnostics;
+    EXPECT_TRUE(forced.screen.ends_with(kDone)) << c.what << ": " << Printable(forced.screen);
+    EXPECT_EQ(IndexFile("BASE.FIL"), c.forcedIndex) << c.what;
+    EXPECT_EQ(IndexFile("NELKKEY.LOG"), Lines(c.runLog)) << c.what;
+    WriteIndexFile("BASE.FIL", kOldIndex);
+  }
+}
+
+// The board's own run: every row of the run as before, then why its index stays.
+TEST_F(BoardTest, WithoutForceTheMissingDirectoryKeepsTheOldIndex) {
+  const Finished end = Run({});
+  EXPECT_EQ(end.status, Exited(1)) << end.diagnostics;
+  const std::string reason = "BASE.FIL kept: directory C:/missing\\ cannot be opened (" +
+                             dir_.path() + "/missing: No such file or directory)";
+  EXPECT_TRUE(end.screen.ends_with(kTextfileErrors + kDirFileErrors + reason +
+                                   "\nRun nelkkey -F to write the new index anyway.\n"))
+      << Printable(end.screen);
+  EXPECT_EQ(IndexFile("BASE.FIL"), "the old index");
+  EXPECT_TRUE(IndexFile("NELKKEY.LOG").value_or("").ends_with(
+      "No NELK textfile: C:\\mixed\\TIPS.TXT\r\n" + reason + "\r\n"));
+  EXPECT_EQ(IndexNames(), (std::vector<std::string>{"BASE.FIL", "NELKKEY.LOG", "dir.fil"}));
+}
+
+// Run outside the index directory, nelkkey finds no DIR.FIL and indexes the
+// directory it is in: the message names that directory, the index stays.
+TEST_F(BoardTest, RunElsewhereTheMessageNamesTheDirectoryItIndexed) {
+  const std::string home = dir_.MakeDir("home");
+  const Finished end = Run({}, LineKind::kLocalPipes, kBuilderBinary, home);
+  const std::string named = HostDirectory(home) + " (the current directory, which holds no DIR.FIL)";
+  EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
+  EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + named + Blanks(10) + "\n" + kDone);
+  EXPECT_EQ(dir_.ReadFile("home/NELKKEY.LOG"), "Empty or illegal directory: " + named + "\r\n");
+  EXPECT_EQ(IndexFile("BASE.FIL"), "the old index");
+}
+
 // An index that must survive a run that fails: the old BASE.FIL, nothing beside it.
 class FailedRunTest : public BuilderTest {
  protected:
@@ -471,7 +596,7 @@ TEST_F(FailedRunTest, ARecordInADirectoryPast190EndsTheRunWithCode5) {
 
 // The terminal layout: one run on a pseudo-terminal, CR LF as the terminal shows it.
 TEST_F(BoardTest, OnATerminalTheLayoutIsDrawnAndTheTerminalLeftAsFound) {
-  const Finished end = Run({}, LineKind::kLocalPty);
+  const Finished end = Run({"-F"}, LineKind::kLocalPty);
   EXPECT_EQ(end.status, Exited(3));
   std::string screen = end.screen;
   for (size_t at; (at = screen.find("\r\r\n")) != std::string::npos;) screen.erase(at, 1);
