@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "door/search_words.h"
+#include "door/words_on_one_line.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
 
@@ -48,30 +48,9 @@ ItemScanner::ItemScanner(std::vector<std::string> words, ScanSizes sizes)
   });
 }
 
-// The block is whole lines without NUL bytes, as read. Every line holding
-// the rarest word is found by the stretch between the line ends around it; a
-// word holds no CR or LF, so every occurrence lies in one stretch, and a CR LF
-// or LF CR pair is two line ends around an empty stretch, which no word is in.
+// The block is whole lines without NUL bytes, as read.
 bool ItemScanner::BlockMatches(char* block, size_t size) const {
-  const std::string_view text(block, size);
-  for (const WordFinder& finder : finders_) {
-    if (finder.Find(text) == std::string_view::npos) return false;  // no line can hold it
-  }
-  if (finders_.size() == 1) return true;
-  size_t from = 0;
-  while (from < size) {
-    const size_t at = finders_.front().Find(text, from);
-    if (at == std::string_view::npos) return false;
-    const size_t before = LastLineEnd(text.substr(from, at - from));
-    const size_t start = before != std::string_view::npos ? from + before + 1 : from;
-    const size_t lineEnd = FindLineEnd(text, at);
-    const size_t end = lineEnd != std::string_view::npos ? lineEnd : size;
-    // The rest of the search starts after this line, so it may change.
-    FoldCase(block + start, end - start);
-    if (HoldsAllWords(text.substr(start, end - start), words_)) return true;
-    from = end + 1;
-  }
-  return false;
+  return OneLineHoldsAll(std::string_view(block, size), finders_);
 }
 
 // Each line as the line reader gives it, in pieces of a bounded size: the

@@ -34,8 +34,7 @@ class ItemScanner {
   bool Matches(ByteSource& file);
 
  private:
-  // Whether a line of a block of whole lines, as read, holds every word; the
-  // lines tested whole are turned into capitals in place.
+  // Whether a line of a block of whole lines, as read, holds every word.
   bool BlockMatches(char* block, size_t size) const;
   bool LineByLine(ByteSource& file);
 

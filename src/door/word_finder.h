@@ -5,13 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "door/pair_prefilter.h"
+
 namespace nelk {
 
 /// Finds one search word (in capitals, as FoldCase makes them) in text that is
-/// not turned into capitals: where the text folded by FoldCase holds the word. It scans
-/// for the word's rarest byte in ordinary text (both its cases for a letter)
-/// with memchr and checks the word around each such byte, so that most bytes
-/// of a text are only skipped.
+/// not turned into capitals: where the text folded by FoldCase holds the word.
+/// It looks for the places where the word's two rarest bytes in ordinary text
+/// stand, each in either case, with vector code (NextPairPlace), and tests the
+/// whole word only there, so that most bytes of a text are looked at once
+/// and never copied.
 class WordFinder {
  public:
   explicit WordFinder(std::string word);
@@ -20,17 +23,17 @@ class WordFinder {
   /// the word, its letters in either case; npos when there is none.
   size_t Find(std::string_view text, size_t from = 0) const;
 
-  /// How common the byte scanned for is in ordinary text: lower is rarer.
-  int commonness() const { return commonness_; }
+  /// How often ordinary text holds the two bytes looked for where the word
+  /// has them, per byte: lower is rarer.
+  double commonness() const { return commonness_; }
 
  private:
   bool HoldsWordAt(const char* at) const;
 
   std::string word_;
-  size_t anchor_ = 0;  // the offset in the word of the byte scanned for
-  char lower_ = 0;     // that byte as a small letter
-  char upper_ = 0;     // and in capitals
-  int commonness_ = 0;
+  BytePair pair_;           // the bytes looked for
+  bool matchable_ = true;   // false when a byte is no capital FoldCase makes: no text holds it
+  double commonness_ = 0;
 };
 
 }  // namespace nelk

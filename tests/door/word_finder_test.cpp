@@ -63,5 +63,40 @@ TEST(WordFinderTest, AgreesWithTheTextInCapitalsOnRandomTexts) {
   }
 }
 
+
+// Longer texts: words of one to 70 bytes (their letters' both cases and
+// code-page pairs among them), planted in either case, whole or cut short,
+// around the vector widths' boundaries and at the text's end, among bytes
+// that share a byte with them.
+TEST(WordFinderTest, AgreesWithTheTextInCapitalsAroundTheVectorSteps) {
+  const std::string letters = "SENATORQUZ\x8e\x99\x80\xa5[@ ";
+  std::mt19937 random(1105);
+  const auto randomIn = [&](const std::string& bytes, size_t size) {
+    std::string text(size, ' ');
+    for (char& c : text) c = bytes[random() % bytes.size()];
+    return text;
+  };
+  // Either case of each letter, as a text may hold the word.
+  const auto anyCase = [&](std::string word) {
+    for (char& c : word) c = random() % 2 == 0 ? SmallOf(c) : c;
+    return word;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const size_t size = 1 + random() % (round % 10 == 0 ? 70 : 12);
+    const std::string word = randomIn(letters, size);
+    std::string text = anyCase(randomIn(letters + "senatorqu\x84\x94\x87\xa4\r\n", random() % 200));
+    for (int planted = random() % 4; planted > 0; --planted) {
+      const size_t at = std::min<size_t>(text.size(), (random() % 5) * 16 + random() % 3 - 1);
+      const std::string copy = anyCase(word).substr(0, word.size() - random() % 2);
+      text.insert(std::min(at, text.size()), copy);
+    }
+    const WordFinder finder(word);
+    for (size_t from = 0; from <= text.size(); from += 1 + random() % 40) {
+      ASSERT_EQ(finder.Find(text, from), InCapitals(text, word, from))
+          << "word " << word << ", text " << text << ", from " << from;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nelk
