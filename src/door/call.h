@@ -9,6 +9,7 @@
 
 #include "door/call_state.h"
 #include "door/item_index.h"
+#include "door/viewer_words.h"
 #include "platform/caller_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -17,8 +18,9 @@
 
 namespace nelk {
 
-/// The forty prompt and message lines, prompt line 1 to 40 (entry 0 unused).
-using PromptTable = std::array<std::string, 41>;
+/// The prompt and message lines, prompt line 1 to 41 (entry 0 unused): the
+/// forty every LINES file holds, and the viewer's notice that no hit follows.
+using PromptTable = std::array<std::string, 42>;
 /// The characters of the nine main commands, slot 1 to 9 (0: no key; entry 0 unused).
 using CommandKeys = std::array<int, 10>;
 /// The four colour sequences, colour 1 to 4 (entry 0 unused); empty in ASCII mode.
@@ -50,6 +52,7 @@ struct Call {
   ItemIndex index;
   std::vector<size_t> hits;   // record numbers of the latest search or list, ascending
   size_t lastItemRecord = 0;  // the record the viewer opened last; 0: none
+  ViewerWords viewerWords;    // the words of the latest search, or typed at the viewer's prompt
   size_t answersTaken = 0;    // answers InputLine has returned, to tell passes without input
   size_t answerColumns = 0;   // columns the echo of the last answer takes on the screen
   bool keepTypedAhead = false;  // a key ended the last pause: the next answer begins with it

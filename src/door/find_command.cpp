@@ -12,6 +12,7 @@
 #include "door/pause.h"
 #include "door/result_list.h"
 #include "door/search_words.h"
+#include "door/viewer_words.h"
 #include "door/watched_reading.h"
 #include "platform/host_error.h"
 #include "platform/host_path_cache.h"
@@ -160,8 +161,11 @@ void FindCommand(Call& call, FindMode mode) {
 
 void SearchItems(Call& call, FindMode mode, std::string_view text) {
   // The words compare with keywords and texts folded alike: a-umlaut finds
-  // A-umlaut as a finds A.
-  const std::vector<std::string> words = SplitSearchWords(FoldedCase(text));
+  // A-umlaut as a finds A. They become the viewer's words, which it marks
+  // and jumps to: a keyword search's hits need not hold all of them on a line.
+  call.viewerWords = ViewerWordsOf(
+      text, mode == FindMode::kKeywordsOnly ? HitRule::kAnyWord : HitRule::kAllOnOneLine);
+  const std::vector<std::string>& words = call.viewerWords.words;
   call.hits.clear();
   if (mode == FindMode::kFullText) {
     FullTextSearch(call, words);

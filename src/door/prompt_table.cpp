@@ -15,6 +15,9 @@
 namespace nelk {
 namespace {
 
+// The lines every LINES file must hold.
+constexpr size_t kRequiredPromptLines = 40;
+
 // Ends the door on the prompt-line file, which failed for reason.
 [[noreturn]] void PromptLinesFatal(Call& call, std::string_view name, std::string_view reason) {
   constexpr std::string_view kText = "NO OR BAD FILE LINES_x.FIL";
@@ -25,11 +28,13 @@ namespace {
   ExitDoor(call, kExitFatal);
 }
 
-// Reads the forty texts; false when the file runs short.
+// Reads the forty texts, and line 41 when the file has it; false when the
+// file runs short of forty.
 bool ReadPromptLines(FieldReader& fields, PromptTable& prompts) {
-  for (size_t odd = 1; odd < prompts.size(); odd += 2) {
+  for (size_t odd = 1; odd < kRequiredPromptLines; odd += 2) {
     if (!fields.ReadLine(prompts[odd]) || !fields.ReadField(prompts[odd + 1])) return false;
   }
+  if (!fields.ReadLine(prompts[41])) prompts[41] = kNoFurtherHitText;
   return true;
 }
 

@@ -7,9 +7,13 @@
 
 namespace nelk {
 
+/// Prompt line 41 when the LINES file ends after line 40.
+inline constexpr std::string_view kNoFurtherHitText = "No further hit.";
+
 /// Reads LINES_<letter>.FIL into the prompt table as twenty pairs: each odd
-/// line whole, each even line as one field. With mode "ASC" the ANSI
-/// sequences are taken out of all forty texts. A file that is missing or
+/// line whole, each even line as one field; then line 41 whole, or
+/// kNoFurtherHitText when the file has no more. With mode "ASC" the ANSI
+/// sequences are taken out of all the texts. A file that is missing or
 /// shorter than forty lines ends the door.
 void LoadPromptTable(Call& call, std::string_view letter, std::string_view mode);
 

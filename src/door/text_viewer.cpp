@@ -1,14 +1,17 @@
 // The text viewer: an item or the help file, page by page, with going back.
 #include "door/text_viewer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "door/hit_marks.h"
 #include "door/input_line.h"
 #include "door/log.h"
 #include "door/logoff.h"
+#include "door/next_hit.h"
 #include "door/operator_file.h"
 #include "door/pause.h"
 #include "door/prompt_table.h"
@@ -27,6 +30,9 @@ constexpr long long kPromptRows = 2;
 // a line of many megabytes is not held.
 constexpr size_t kShownLineBytes = 64 * 1024;
 constexpr size_t kEraseWidth = 10;
+// The reply that looks for the next hit begins with it: "/" alone, or "/"
+// and the words to look for instead.
+constexpr char kFindKey = '/';
 
 // What the viewer shows and where the file is.
 struct ViewedFile {
@@ -35,12 +41,6 @@ struct ViewedFile {
   std::string description;  // the record's title without its trailing blanks
   std::string designation;  // how the header names the file
   std::string libraryDirectory;  // the DOS directory of the library it lies in; empty: not known
-};
-
-// Where a page began: the position of its first line and the colour in force there.
-struct PageStart {
-  uint64_t offset = 0;
-  std::string colour;  // LastColour at the page's start; empty: colour 2
 };
 
 // One viewing of a file: its reader and the state of its pages.
@@ -53,8 +53,9 @@ struct Viewing {
   std::vector<PageStart> pageStarts{PageStart{}};  // entry n: where page n began (entry 0 unused)
   size_t page = 1;
   bool atEnd = false;
-  bool goingBack = false;
+  bool goingBack = false;  // the next page does not follow the one on the screen: it clears it
   std::string lastColour;
+  HitMarks marks;  // the viewer's words, marked in ANSI mode
 };
 
 std::string LineEndText() { return std::string(kLineEnd); }
@@ -177,7 +178,10 @@ bool ShowPage(Viewing& v) {
     const long long rows = NextLineOfPage(v, rowsLeft, first, line);
     if (rows == 0) break;
     rowsLeft -= rows;
-    if (v.mode == "ANS") v.lastColour = LastColourOf(line, v.lastColour);
+    if (v.mode == "ANS") {
+      v.lastColour = LastColourOf(line, v.lastColour);
+      if (!v.marks.empty()) line = v.marks.Marked(line);
+    }
     line += kLineEnd;  // the line and its end in one text, without a copy
     SendText(call.io, line);
     if (CheckAbortKey(call)) return false;
@@ -189,13 +193,30 @@ bool ShowPage(Viewing& v) {
   return true;
 }
 
+bool IsKey(const std::string& reply, const std::string& keys) {
+  return reply == KeyOf(keys, 1) || reply == KeyOf(keys, 2) || reply == KeyOf(keys, 3) ||
+         reply == KeyOf(keys, 4);
+}
+
+// A reply that looks for the next hit: "/" (when the key line does not make
+// it a key) or "/" and words.
+bool IsFindReply(const std::string& reply, const std::string& keys) {
+  return !reply.empty() && reply.front() == kFindKey && !IsKey(reply, keys);
+}
+
 // True when the reply answers the prompt of the key line: a key, Enter, a
-// break, or a page key: the previous page at both prompts, the next page at
-// the page prompt only (the end-of-text prompt has none to show).
+// break, a page key (the previous page at both prompts, the next page at the
+// page prompt only: the end-of-text prompt has none to show) or a find reply.
 bool AnswersPrompt(const std::string& reply, const std::string& keys, bool atEnd) {
-  return reply.empty() || reply == kBreakMark || reply == KeyOf(keys, 1) ||
-         reply == KeyOf(keys, 2) || reply == KeyOf(keys, 3) || reply == KeyOf(keys, 4) ||
-         reply == kPreviousPageMark || (reply == kNextPageMark && !atEnd);
+  return reply.empty() || reply == kBreakMark || IsKey(reply, keys) ||
+         reply == kPreviousPageMark || (reply == kNextPageMark && !atEnd) ||
+         IsFindReply(reply, keys);
+}
+
+// The blanks that wipe the prompt and the echoed reply in ASCII mode: room
+// for a key; a find reply's words may need more.
+size_t EraseWidth(const Call& call, const std::string& reply, const std::string& keys) {
+  return IsFindReply(reply, keys) ? std::max(kEraseWidth, call.answerColumns + 1) : kEraseWidth;
 }
 
 // The page prompt or the end-of-text prompt, until it is answered.
@@ -207,10 +228,66 @@ std::string AskAtPage(Viewing& v, const std::string& prompt, const std::string& 
     SendText(call.io, call.colours[1] + prompt + " ");
     reply = InputLine(call, PageKeys::kAnswered);
     if (v.mode != "ANS") {
-      SendText(call.io, "\r" + std::string(prompt.size() + kEraseWidth, ' ') + "\r");
+      SendText(call.io,
+               "\r" + std::string(prompt.size() + EraseWidth(call, reply, keys), ' ') + "\r");
     }
   }
   return reply;
+}
+
+// Tells the caller that no page after the one on the screen holds the words.
+void SendNoFurtherHit(Viewing& v) {
+  Call& call = v.call;
+  if (v.mode == "ANS") {
+    // On the prompt's line, which the prompt takes again after the pause.
+    SendText(call.io, call.state.promptStart + call.colours[1] + call.prompts[41]);
+    Pause(call, 2);
+  } else {
+    SendText(call.io, call.colours[1] + call.prompts[41] + LineEndText());
+  }
+}
+
+HitPage HitPageOf(const Viewing& v) {
+  HitPage page;
+  page.ansi = v.mode == "ANS";
+  page.screenWidth = v.call.state.screenWidth;
+  // A page found so never has the header: pages with it are page 1 only.
+  page.rows = v.call.state.screenLength - kPromptRows;
+  page.keptBytes = kShownLineBytes;
+  return page;
+}
+
+// The find reply: "/" and words make those the viewer's words (a text that
+// gives none keeps the words as they are); then the page after the one on
+// the screen that shows the next line holding them becomes the next page to
+// show: true. Without one to the end, the caller is told so; after a stop
+// key during the search the viewer stays where it was; false for both.
+bool FindNextHitPage(Viewing& v, const std::string& reply) {
+  Call& call = v.call;
+  ViewerWords typed = ViewerWordsOf(std::string_view(reply).substr(1), HitRule::kAllOnOneLine);
+  if (!typed.words.empty()) {
+    v.marks = HitMarks(typed.words);
+    call.viewerWords = std::move(typed);
+  }
+  std::optional<PageStart> found;
+  if (!v.atEnd) {
+    const uint64_t next = v.lines.Offset();
+    try {
+      found = FindNextHit(v.lines, call.viewerWords, v.pageStarts[v.page - 1], next, HitPageOf(v));
+    } catch (const StopKeyDuringRead&) {
+      v.lines.Seek(next);
+      return false;
+    }
+    if (!found) v.lines.Seek(next);
+  }
+  if (!found) {
+    SendNoFurtherHit(v);
+    return false;
+  }
+  v.lines.Seek(found->offset);
+  v.lastColour = found->colour;
+  v.goingBack = true;
+  return true;
 }
 
 void View(Viewing& v) {
@@ -226,6 +303,12 @@ void View(Viewing& v) {
     const std::string& promptKeys = call.prompts[v.atEnd ? 32 : 6];
     if (v.mode == "ANS" || v.atEnd) SendText(call.io, kLineEnd);
     reply = AskAtPage(v, prompt, promptKeys);
+    if (IsFindReply(reply, promptKeys)) {
+      showPage = FindNextHitPage(v, reply);
+      if (v.mode == "ANS") SendText(call.io, call.state.promptStart + "\x1b[A");
+      // The position stays: at the end of the text, key 3 still goes back from there.
+      continue;
+    }
     // The next page key goes on as key 2 does; the previous page key goes back as key 3.
     if (reply == KeyOf(promptKeys, 3) || reply == kPreviousPageMark) {
       v.goingBack = true;
@@ -282,7 +365,7 @@ void ShowText(Call& call, size_t record, std::string_view mode) {
     SkipKeywordAndTitleLines(lines, viewed.path);
     WriteLog(call, "Reading " + viewed.path);
     Viewing viewing{call, viewed, std::string(mode), lines, date, {PageStart{}}, 1, false, false,
-                    ""};
+                    "", HitMarks(call.viewerWords.words)};
     View(viewing);
   } catch (const StopKeyDuringRead&) {
     // A stop key while a long text was read leaves the viewer, as one

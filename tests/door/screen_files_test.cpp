@@ -39,6 +39,30 @@ TEST_F(ScreenFilesTest, PromptLinesPairOddLinesWholeWithEvenFields) {
   EXPECT_EQ("last", fake.call.prompts[40]);
 }
 
+// Line 41, the viewer's notice that no hit follows, is taken whole when the
+// file has it, else it is the English default; ASCII mode strips it too.
+TEST_F(ScreenFilesTest, PromptLine41IsTheFilesOwnOrTheDefault) {
+  const struct Case {
+    std::vector<std::string> after40;
+    const char* mode;
+    std::string line41;
+  } kCases[] = {
+      {{}, "ANS", "No further hit."},
+      {{"\x1b[1mKeine, weitere Fundstelle.\x1b[0m"}, "ANS",
+       "\x1b[1mKeine, weitere Fundstelle.\x1b[0m"},
+      {{"\x1b[1mKeine, weitere Fundstelle.\x1b[0m", "P42"}, "ASC", "Keine, weitere Fundstelle."},
+      {{""}, "ANS", ""},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> lines = PromptLines();
+    lines.insert(lines.end(), c.after40.begin(), c.after40.end());
+    fake.dir.Write("LINES_A.FIL", TextFile(lines));
+    ASSERT_FALSE(RunDoorStep([&] { LoadPromptTable(fake.call, "A", c.mode); }));
+    EXPECT_EQ(c.line41, fake.call.prompts[41]);
+    EXPECT_EQ("P40", fake.call.prompts[40]);
+  }
+}
+
 TEST_F(ScreenFilesTest, CommaInAnEvenLineShiftsEveryLaterLine) {
   // 41 lines: the comma in line 2 makes its rest prompt line 3, and the file's
   // last line becomes prompt line 40.

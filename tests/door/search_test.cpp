@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "door/search_words.h"
+#include "door/viewer_words.h"
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
@@ -133,6 +134,19 @@ TEST_F(SearchTest, FullTextScansOnlyRegularFilesOfTheLibrary) {
     const std::vector<std::string> logNow(log.begin() + static_cast<long>(logged), log.end());
     EXPECT_EQ(missing, logNow);
   }
+}
+
+// The viewer's words are the search's, as it takes them, with the rule of
+// its mode; the next search replaces them, hits or none.
+TEST_F(SearchTest, ASearchGivesTheViewerItsWords) {
+  using Words = std::vector<std::string>;
+  SearchItems(fake.call, FindMode::kFullText, "SHELL X LIST");
+  EXPECT_EQ((Words{"SHELL", "LIST"}), fake.call.viewerWords.words);
+  EXPECT_EQ(HitRule::kAllOnOneLine, fake.call.viewerWords.rule);
+  SearchItems(fake.call, FindMode::kKeywordsOnly, "M\x84RCHEN NOWHERE");
+  EXPECT_TRUE(fake.call.hits.empty());
+  EXPECT_EQ((Words{"M\x8eRCHEN", "NOWHERE"}), fake.call.viewerWords.words);
+  EXPECT_EQ(HitRule::kAnyWord, fake.call.viewerWords.rule);
 }
 
 TEST_F(SearchTest, StopKeyEndsTheFullTextSearchAfterTheItemBeingScanned) {

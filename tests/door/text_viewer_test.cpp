@@ -8,7 +8,9 @@
 #include <ctime>
 #include <optional>
 
+#include "door/hit_marks.h"
 #include "door/item_index.h"
+#include "door/viewer_words.h"
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
@@ -39,6 +41,7 @@ class TextViewerTest : public ::testing::Test {
                              {14, "About:"}, {15, "Tell the sysop"}, {16, "Missing"},
                              {18, "End of text"}, {22, "Nothing read yet"}, {31, "End?"},
                              {32, "QTPG"}, {37, "Log off?"}, {38, "YN"}, {40, "in"}});
+    fake.call.prompts[41] = "No further hit.";
     fake.call.colours = {"", "<c1>", "<c2>", "<c3>", "<c4>"};
   }
   void Item(const std::vector<std::string>& text, const std::string& dirFile = "") {
@@ -489,6 +492,130 @@ TEST(LastColourOf, TheColourOfTheLastEscapeOrTheOneBefore) {
   }
   EXPECT_EQ("\x1b[36m", LastColourOf("\x1b[31ma\x1b[36mb", "<before>"));
   EXPECT_EQ("<before>", LastColourOf("plain", "<before>"));
+}
+
+// A text of a hundred lines "line n" with words on lines 50 and 80.
+std::vector<std::string> TextWithHits(const std::string& at50, const std::string& at80) {
+  std::vector<std::string> text = NumberedLines(100);
+  text[49] = at50;
+  text[79] = at80;
+  return text;
+}
+
+const std::string kOn(kMarkOn);
+const std::string kOff(kMarkOff);
+
+// "/" shows the page of the next line with the words, three lines above it
+// at its top, on a cleared screen, the words marked; again the next one; at
+// the last hit the notice and the prompt again; key 3 then goes back to the
+// page shown before.
+TEST_F(TextViewerTest, SlashJumpsToTheNextHitAndBackGoesToThePageBefore) {
+  Item(TextWithHits("the cat sat", "another CAT"));
+  fake.call.state.promptStart = "\r\x1b[K";
+  fake.call.viewerWords = ViewerWordsOf("CAT", HitRule::kAllOnOneLine);
+  fake.line->TypeAnswers({"/", "/", "/", "P", "Q"});
+  ShowText(fake.call, 1, "ANS");
+  const std::vector<std::string> pages = {"line 1", "line 47", "line 77", "line 47"};
+  EXPECT_EQ(pages, FirstLinesOfPages());
+  EXPECT_EQ(1, Count("Page? /\r\x1b[K\x1b[A\f<c2>line 47\n\r"));
+  EXPECT_EQ(2, Count("\f<c2>line 47\n\rline 48\n\rline 49\n\rthe " + kOn + "cat" + kOff + " sat"));
+  EXPECT_EQ(1, Count("another " + kOn + "CAT" + kOff + "\n\r"));
+  EXPECT_EQ(1, Count("Page? /\r\x1b[K<c1>No further hit.\r\x1b[K\x1b[A\n\r\r\x1b[K<c1>Page? P"));
+  EXPECT_EQ(3, Count(kOn));  // line 50 on both of its pages, line 80
+}
+
+// The words of the rule: all on one line after a full-text search or typed
+// at the prompt, one of them after a keyword search; "/" and words make
+// those the viewer's words, "/" and a text without a word keeps the words.
+TEST_F(TextViewerTest, TheRuleAndTheWordsOfAJump) {
+  const struct Case {
+    const char* what;
+    ViewerWords before;
+    std::vector<std::string> replies;
+    std::vector<std::string> pages;
+    std::vector<std::string> wordsAfter;
+  } kCases[] = {
+      {"all words", ViewerWordsOf("DOG CAT", HitRule::kAllOnOneLine), {"/", "Q"},
+       {"line 1", "line 77"}, {"DOG", "CAT"}},
+      {"any word", ViewerWordsOf("DOG CAT", HitRule::kAnyWord), {"/", "/", "Q"},
+       {"line 1", "line 47", "line 77"}, {"DOG", "CAT"}},
+      {"typed words", {}, {"/cat dog", "Q"}, {"line 1", "line 77"}, {"CAT", "DOG"}},
+      {"typed words replace", ViewerWordsOf("HOUND", HitRule::kAnyWord), {"/dog", "Q"},
+       {"line 1", "line 47"}, {"DOG"}},
+      {"a text without words", ViewerWordsOf("DOG", HitRule::kAnyWord), {"/x ", "Q"},
+       {"line 1", "line 47"}, {"DOG"}},
+      {"no words at all", {}, {"/", "Q"}, {"line 1"}, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Item(TextWithHits("a dog", "a dog and a cat"));
+    fake.line->ClearSent();
+    fake.call.viewerWords = c.before;
+    fake.line->TypeAnswers(c.replies);
+    ShowText(fake.call, 1, "ASC");
+    EXPECT_EQ(c.pages, FirstLinesOfPages());
+    EXPECT_EQ(c.wordsAfter, fake.call.viewerWords.words);
+    EXPECT_EQ(c.pages.size() == c.replies.size() ? 0 : 1, Count("No further hit.\n\r"));
+  }
+}
+
+// ASCII mode: the page of the hit without marks, after a form feed; the
+// blanks after the prompt wipe a long reply too.
+TEST_F(TextViewerTest, AsciiJumpsWithoutMarks) {
+  Item(TextWithHits("the cat sat", "another CAT"));
+  fake.line->TypeAnswers({"/cat   the   sat", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  const std::string& sent = fake.line->sent();
+  EXPECT_NE(std::string::npos,
+            sent.find("Page? /cat   the   sat\r" + std::string(5 + 17, ' ') + "\r\f<c2>line 47"));
+  EXPECT_NE(std::string::npos, sent.find("line 49\n\rthe cat sat\n\r"));
+  EXPECT_EQ(std::string::npos, sent.find('\x1b'));
+}
+
+// The page of a hit begins in the colour in force at its first line, as
+// the text before it left it; going back restores page 1's colour 2.
+TEST_F(TextViewerTest, AJumpedPageBeginsInTheColourInForceThere) {
+  std::vector<std::string> text = TextWithHits("the cat sat", "");
+  text[29] = "\x1b[0;31mred";
+  Item(text);
+  fake.call.state.promptStart = "\r\x1b[K";
+  fake.call.viewerWords = ViewerWordsOf("CAT", HitRule::kAllOnOneLine);
+  fake.line->TypeAnswers({"/", "P", "Q"});
+  ShowText(fake.call, 1, "ANS");
+  EXPECT_EQ(1, Count("\f\x1b[0;31mline 47"));
+  EXPECT_EQ(2, Count("\n\r<c2>line 1\n\r"));
+}
+
+// "/" at the end-of-text prompt: no page follows, so the notice and the
+// prompt again; key 3 goes back from the last page as ever.
+TEST_F(TextViewerTest, SlashAtTheEndGivesTheNoticeAndBackStillWorks) {
+  std::vector<std::string> text = NumberedLines(16 + 22 + 5);  // three pages
+  text[2] = "a cat";
+  Item(text);
+  fake.call.viewerWords = ViewerWordsOf("CAT", HitRule::kAllOnOneLine);
+  fake.line->TypeAnswers({"", "", "/", "P", "Q"});
+  ShowText(fake.call, 1, "ASC");
+  const std::vector<std::string> pages = {"line 1", "line 17", "line 39", "line 17"};
+  EXPECT_EQ(pages, FirstLinesOfPages());
+  EXPECT_EQ(1, Count("End? /\r" + std::string(4 + 10, ' ') + "\r<c1>No further hit.\n\r\n\r<c1>End? "));
+}
+
+// A stop key while "/" reads a long text: no page is shown and the viewer
+// stays on its page, whose next page is still the one after it.
+TEST_F(TextViewerTest, AStopKeyDuringTheSearchKeepsThePage) {
+  std::vector<std::string> text = NumberedLines(40);
+  const std::string kFiller(99, 'x');
+  for (int n = 0; n < 30000; ++n) text.push_back(kFiller);  // 3 MB without a hit
+  text.push_back("the cat at last");
+  Item(text);
+  fake.call.viewerWords = ViewerWordsOf("CAT", HitRule::kAllOnOneLine);
+  fake.line->Type("/\r\x18", 0.2);  // ^X: an ESC would wait for the rest of a sequence
+  fake.line->TypeAnswers({"", "Q"}, 1.0);
+  ShowText(fake.call, 1, "ASC");
+  const std::vector<std::string> pages = {"line 1", "line 17"};
+  EXPECT_EQ(pages, FirstLinesOfPages());
+  EXPECT_EQ(0, Count("No further hit."));
+  EXPECT_EQ(0, Count("the cat at last"));
 }
 
 TEST_F(TextViewerTest, ReadLastItemAfterHelpSaysNothingWasRead) {

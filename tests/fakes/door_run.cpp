@@ -10,10 +10,10 @@ std::vector<std::string> PromptLines(const std::vector<std::pair<int, std::strin
   return lines;
 }
 
-void SetPromptLines(std::array<std::string, 41>& prompts,
+void SetPromptLines(std::array<std::string, 42>& prompts,
                     const std::vector<std::pair<int, std::string>>& changes) {
   const std::vector<std::string> lines = PromptLines(changes);
-  for (size_t n = 1; n < prompts.size(); ++n) prompts[n] = lines[n - 1];
+  for (size_t n = 1; n <= lines.size(); ++n) prompts[n] = lines[n - 1];
 }
 
 int CountOf(std::string_view text, std::string_view part) {

@@ -32,8 +32,8 @@ inline std::string TextFile(const std::vector<std::string>& lines) {
 /// Forty prompt lines: "P1" ... "P40", with the given lines replaced.
 std::vector<std::string> PromptLines(const std::vector<std::pair<int, std::string>>& changes = {});
 
-/// Puts those forty prompt lines into a prompt table.
-void SetPromptLines(std::array<std::string, 41>& prompts,
+/// Puts those forty prompt lines into a prompt table (line 41 stays as it is).
+void SetPromptLines(std::array<std::string, 42>& prompts,
                     const std::vector<std::pair<int, std::string>>& changes = {});
 
 /// How many times part stands in text.
