@@ -51,7 +51,8 @@ ReadLines ReadAllInPieces(nelk::LineReader& reader, size_t budget) {
   uint64_t start = reader.Offset();
   for (;;) {
     const nelk::LineReader::Piece got = reader.ReadPiece(piece, budget);
-    Expect(piece.size() <= budget, "a piece keeps to its budget");
+    // A character of UTF-8 (four bytes at most) goes whole into one piece.
+    Expect(piece.size() <= std::max<size_t>(budget, 4), "a piece keeps to its budget");
     line += piece;
     if (got == nelk::LineReader::Piece::kMore) {
       Expect(reader.Offset() == start, "the offset stays at the line's start");

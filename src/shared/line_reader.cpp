@@ -134,10 +134,16 @@ bool LineReader::ReadLineKept(std::string& line, size_t keep) {
 }
 
 // Passes the rest of the current line as ReadPiece would read it, holding
-// none of it; lastCut_ tells whether a byte other than NUL was in it.
+// none of it; lastCut_ tells whether a byte other than NUL was in it. While
+// the file's charset is undecided, the rest may hold the byte above 127 that
+// decides it, for every line after: from there it is read as text.
 LineReader::Piece LineReader::SkipRestOfLine() {
   while (Fill()) {
     const size_t lineEnd = NextLineEnd();
+    if (!held_.empty() || (charset_.charset() == TextCharset::kUndecided &&
+                           FindHighByte(buffer_.get() + pos_, lineEnd - pos_) < lineEnd - pos_)) {
+      return SkipAsText();
+    }
     if (!lastCut_) {
       const char* stop = buffer_.get() + lineEnd;
       lastCut_ = PastNuls(buffer_.get() + pos_, stop) != stop;
@@ -155,9 +161,44 @@ LineReader::Piece LineReader::SkipRestOfLine() {
   return none ? Piece::kNone : Piece::kEndOfLine;
 }
 
+// Passes the rest of the current line in pieces of text, held one at a time,
+// until the charset is decided and no character is held; then as raw bytes.
+LineReader::Piece LineReader::SkipAsText() {
+  std::string piece;
+  Piece got = Piece::kMore;
+  while (got == Piece::kMore &&
+         (!held_.empty() || charset_.charset() == TextCharset::kUndecided)) {
+    got = ReadPiece(piece, kBlockSize);
+    if (!piece.empty()) lastCut_ = true;
+  }
+  if (got == Piece::kMore) return SkipRestOfLine();
+  // Bytes passed over before the pieces make the line one.
+  return got == Piece::kNone && lastCut_ ? Piece::kEndOfLine : got;
+}
+
+// A piece as the buffer gave it, in the file's text: a UTF-8 file's turned
+// into CP437. When the line goes on after the piece, a character its end
+// cuts is held back, to come first in the next piece.
+void LineReader::AsText(std::string& piece, bool goesOn) {
+  if (charset_.charset() == TextCharset::kCp437) return;
+  const size_t cut = goesOn ? charset_.CutCharacter(piece) : 0;
+  const size_t whole = piece.size() - cut;
+  const size_t size = charset_.ToText(piece.data(), whole, atFileStart_);
+  // A file that turned out CP437 here keeps the cut bytes as they are.
+  if (charset_.charset() != TextCharset::kCp437) {
+    held_.assign(piece, whole, cut);
+    piece.resize(size);
+  }
+  if (!piece.empty() || !goesOn) atFileStart_ = false;
+}
+
 LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {
-  piece.clear();
-  size_t passed = 0;
+  // A character the previous piece's end cut comes first; its bytes count
+  // against the budget, yet at least one byte more is passed.
+  piece.assign(held_);
+  const size_t held = held_.size();
+  held_.clear();
+  size_t passed = std::min(held, budget - 1);
   while (passed < budget && Fill()) {
     const size_t lineEnd = NextLineEnd();
     const size_t stop = std::min(lineEnd, pos_ + std::min(end_ - pos_, budget - passed));
@@ -170,15 +211,18 @@ LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {
     SkipPairedEnd(ended);
     lineStart_ = bufferStart_ + pos_;
     lineKept_ = 0;
+    AsText(piece, false);
     return Piece::kEndOfLine;
   }
   if (passed >= budget) {
-    lineKept_ += piece.size();
+    lineKept_ += piece.size() - held;  // the held bytes were counted with their piece
+    AsText(piece, true);
     return Piece::kMore;
   }
   lineStart_ = bufferStart_ + pos_;
   const bool none = piece.empty() && lineKept_ == 0;
   lineKept_ = 0;
+  AsText(piece, false);
   return none ? Piece::kNone : Piece::kEndOfLine;
 }
 
@@ -200,6 +244,12 @@ void LineReader::Seek(uint64_t offset) {
   nextCr_ = nextLf_ = kUnknown;
   endOfData_ = false;
   lineKept_ = 0;
+  held_.clear();
+  atFileStart_ = offset == 0;
+}
+
+size_t LineReader::TextOfLines(char* lines, size_t size, uint64_t offset) {
+  return charset_.ToText(lines, size, offset == 0);
 }
 
 size_t StringSource::Read(char* buffer, size_t size) {

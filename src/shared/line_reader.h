@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/utf8_text.h"
+
 namespace nelk {
 
 /// Where a LineReader gets its bytes: a host file, or a string in tests.
@@ -43,8 +45,11 @@ size_t FindLineEnd(std::string_view text, size_t from = 0);
 /// editors read alike; NUL bytes are dropped, also between the two bytes of a
 /// pair; a byte 26 ends the file; a last line without an end is still a line;
 /// lines have no length limit. Offsets are byte positions in the file, so a
-/// reader can come back to the start of a line. Failures of the source
-/// (HostError) pass through.
+/// reader can come back to the start of a line. A file may be CP437 or UTF-8
+/// (FileCharset decides, at the first byte above 127 the reader passes, and
+/// keeps that across Seek): lines are always CP437, a UTF-8 file's turned
+/// into it as they are read, without its byte-order mark. Failures of the
+/// source (HostError) pass through.
 class LineReader {
  public:
   explicit LineReader(ByteSource& source);
@@ -74,7 +79,10 @@ class LineReader {
   /// length holds and waits for no more than it chooses. The pieces of a line
   /// joined are what ReadLine gives; a last line of nothing but NULs ends in
   /// kNone, as ReadLine finds no line there. Offset stays at the line's start
-  /// until its end has been read. A budget above 0 is taken.
+  /// until its end has been read. A budget above 0 is taken. A UTF-8
+  /// character the budget cuts is given whole with the next piece (its bytes
+  /// counted against that piece's budget), so that a piece holds at most
+  /// `budget` bytes, or 4 for a smaller budget.
   Piece ReadPiece(std::string& piece, size_t budget = std::numeric_limits<size_t>::max());
   /// True when no line is left.
   bool AtEnd();
@@ -83,6 +91,13 @@ class LineReader {
   /// Goes to a byte offset (the start of a line given by Offset).
   void Seek(uint64_t offset);
 
+  /// Turns whole lines that the caller read from the reader's file by
+  /// itself, from `offset` on, into the text the reader gives of them, in
+  /// place, and returns its size: lines that end at a line end or at the end
+  /// of the file and hold no NUL, read in the file's order with what the
+  /// reader reads, so that both share the file's charset.
+  size_t TextOfLines(char* lines, size_t size, uint64_t offset);
+
  private:
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
@@ -90,6 +105,8 @@ class LineReader {
   void SkipPairedEnd(char ended);  // passes NULs and the second byte of a CR LF or LF CR
   size_t NextLineEnd();            // the next CR or LF in the buffer from pos_, else end_
   Piece SkipRestOfLine();          // passes the current line's rest, setting lastCut_
+  Piece SkipAsText();              // the same, reading it as pieces of text
+  void AsText(std::string& piece, bool goesOn);  // a piece as read turned into the file's text
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -103,6 +120,9 @@ class LineReader {
   size_t nextCr_ = kUnknown;  // the buffer's next CR and LF once looked for
   size_t nextLf_ = kUnknown;
   bool lastCut_ = false;  // ReadLineKept left bytes of its line out
+  FileCharset charset_;   // CP437 or UTF-8, once decided; kept across Seek
+  std::string held_;      // the first bytes of a character a piece's end cut, for the next piece
+  bool atFileStart_ = true;  // no text given since offset 0: a byte-order mark is dropped
 };
 
 /// A byte source over a string, for tests and for texts held in memory.

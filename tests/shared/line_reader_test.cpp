@@ -81,6 +81,8 @@ struct Case {
 };
 
 const std::string kBlockMinusOne(64 * 1024 - 1, 'a');
+const std::string kFirstBlockMinusOne(4 * 1024 - 1, 'a');
+const std::string kBom = "\xEF\xBB\xBF";
 
 const Case kCases[] = {
     {"cr", "a\rb\r", {"a", "b"}},
@@ -117,6 +119,23 @@ const Case kCases[] = {
     {"lf cr across a block", kBlockMinusOne + "\n\rb\r", {kBlockMinusOne, "b"}},
     {"lf lf across a block", kBlockMinusOne + "\n\nb", {kBlockMinusOne, "", "b"}},
     {"byte 26 in the second block", kBlockMinusOne + "\rb\x1A\r", {kBlockMinusOne, "b"}},
+    // A file is UTF-8 when its first byte above 127 begins a valid sequence.
+    {"utf-8 lines", "K\xC3\xA4se\n\xE2\x80\x9EKuchen\xE2\x80\x9C \xE2\x80\x93 gut\xE2\x80\xA6\n",
+     {"K\x84se", "\"Kuchen\" - gut..."}},
+    {"byte-order mark dropped", kBom + "K\xC3\xA4se\r\nx", {"K\x84se", "x"}},
+    {"byte-order mark alone", kBom, {""}},
+    {"byte-order mark on a later line", "a\n" + kBom + "b\n", {"a", "?b"}},
+    {"utf-8 decided on a later line", "plain\nK\xC3\xA4se \x84\n", {"plain", "K\x84se ?"}},
+    {"cp437 by its first high byte", "\x84" "ber\n\xC3\xA4\n", {"\x84" "ber", "\xC3\xA4"}},
+    {"first sequence cut by a line end", "\xC3\n\xA4\n", {"\xC3", "\xA4"}},
+    {"first sequence cut by the end", "ab\xE2\x82", {"ab\xE2\x82"}},
+    {"sequence cut by the end of a utf-8 file", "\xC3\xA4\n\xE2\x82", {"\x84", "??"}},
+    {"emoji and cjk", "\xF0\x9F\x98\x80 \xE6\x97\xA5\n", {"? ?"}},
+    {"nul inside a sequence", "\xC3\0\xA4\n"s, {"\x84"}},
+    {"sequence across the first block", kFirstBlockMinusOne + "\xC3\xA4\n",
+     {kFirstBlockMinusOne + "\x84"}},
+    {"sequence across a block", kFirstBlockMinusOne + "\n" + kBlockMinusOne + "\xE2\x80\xA6",
+     {kFirstBlockMinusOne, kBlockMinusOne + "..."}},
 };
 
 TEST(LineReaderTest, SplitsLinesInBlocksAndOneByteReads) {
@@ -140,7 +159,7 @@ std::vector<Line> ReadAllInPieces(ByteSource& source, size_t budget) {
   uint64_t start = reader.Offset();
   for (;;) {
     const LineReader::Piece got = reader.ReadPiece(piece, budget);
-    EXPECT_LE(piece.size(), budget);
+    EXPECT_LE(piece.size(), std::max<size_t>(budget, 4));  // a character of UTF-8 may take four
     line += piece;
     if (got == LineReader::Piece::kMore) {
       EXPECT_EQ(reader.Offset(), start);
@@ -232,6 +251,9 @@ TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
     TrickleSource source(c.input);
     LineReader reader(source);
     std::string text;
+    // The offsets are the reader's own, reached by reading the file.
+    while (reader.ReadLine(text)) {
+    }
     // Backwards, so that every seek goes against the reading direction.
     for (size_t i = lines.size(); i-- > 0;) {
       reader.Seek(lines[i].offset);
@@ -241,6 +263,68 @@ TEST(LineReaderTest, SeekToAnOffsetReadsTheSameLineAgain) {
       EXPECT_EQ(reader.Offset(), i + 1 < lines.size() ? lines[i + 1].offset : reader.Offset());
     }
   }
+}
+
+// Offsets are bytes of the file, a byte-order mark's included; the file's
+// charset holds across Seek, and the mark is dropped again at offset 0.
+TEST(LineReaderTest, UnicodeFilesKeepByteOffsetsAndTheirCharsetAcrossSeek) {
+  StringSource source(kBom + "K\xC3\xA4se\nzwei \x84\n");
+  LineReader reader(source);
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "K\x84se");
+  EXPECT_EQ(reader.Offset(), 9u);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "zwei ?");
+  reader.Seek(9);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "zwei ?");
+  reader.Seek(0);
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "K\x84se");
+}
+
+// The bytes a kept line leaves out decide the file's charset as read bytes
+// do, wherever the first byte above 127 stands in them.
+TEST(LineReaderTest, TheCutPartOfAKeptLineDecidesTheCharset) {
+  const std::string longLine(100000, 'x');
+  struct Cut {
+    std::string input;
+    std::string second;
+  };
+  const Cut kCuts[] = {
+      {"ab\xC3\xA4\n\x84\n", "?"},
+      {longLine + "\xC3\xA4\n\x84\n", "?"},
+      {longLine + "\x84\n\xC3\xA4\n", "\xC3\xA4"},
+      {longLine + "\xC3\n\xA4\n", "\xA4"},
+      {"abc\xE2\x80\xA6\nx\xE2\x80\xA6\n", "x..."},
+  };
+  for (const Cut& c : kCuts) {
+    for (const bool trickle : {false, true}) {
+      StringSource plain(c.input);
+      TrickleSource slow(c.input);
+      LineReader reader(trickle ? static_cast<ByteSource&>(slow) : plain);
+      std::string text;
+      ASSERT_TRUE(reader.ReadLineKept(text, 2));
+      EXPECT_TRUE(reader.LastLineCut());
+      ASSERT_TRUE(reader.ReadLineKept(text, 100));
+      EXPECT_EQ(text, c.second) << c.input.substr(c.input.size() - 8) << " trickle " << trickle;
+    }
+  }
+}
+
+// Lines the caller read itself and the reader's own share the file's charset.
+TEST(LineReaderTest, LinesReadByTheCallerShareTheCharset) {
+  const std::string head = kBom + "K\xC3\xA4se\n";
+  StringSource source(head + "\x84\n");
+  LineReader reader(source);
+  std::string lines = head;
+  lines.resize(reader.TextOfLines(lines.data(), lines.size(), 0));
+  EXPECT_EQ(lines, "K\x84se\n");
+  reader.Seek(head.size());
+  std::string text;
+  ASSERT_TRUE(reader.ReadLine(text));
+  EXPECT_EQ(text, "?");
 }
 
 TEST(LineReaderTest, OffsetIsAfterTheWholeLineEnd) {
