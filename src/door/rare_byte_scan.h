@@ -1,4 +1,4 @@
-// The places in a text where two chosen bytes of a word stand, either of their cases.
+// The places in a text where a word's rarest bytes stand, each in either case.
 #pragma once
 
 #include <cstddef>
@@ -14,21 +14,24 @@ struct ByteAt {
   unsigned char second = 0;
 };
 
-/// Two bytes of a word, the ones a text holds least often: a place where
-/// both stand is worth testing for the whole word, and few others are.
-struct BytePair {
-  ByteAt a;
-  ByteAt b;
+/// The bytes of a word a text is searched for, the ones ordinary text holds
+/// least often: a place where all of them stand is worth testing for the
+/// whole word, and few others are. Two bytes, or three when places holding
+/// two would still be common.
+struct RareBytes {
+  static constexpr size_t kMost = 3;
+  ByteAt bytes[kMost];
+  size_t count = 2;  // 2 or 3
 };
 
 /// The first place p from `from` up to and including `last` where
-/// p[pair.a.offset] is one of pair.a's values and p[pair.b.offset] one of
-/// pair.b's; nullptr when there is none. It reads no byte beyond last plus
-/// the larger offset. Vector code looks at 32 places at once (16 on a
-/// processor without AVX2; one at a time where neither exists).
-const char* NextPairPlace(const BytePair& pair, const char* from, const char* last);
+/// p[b.offset] is one of b's values for each byte b of rare; nullptr when
+/// there is none. It reads no byte beyond last plus the largest offset.
+/// Vector code looks at 64 places a step (AVX2, when the processor has it),
+/// else at 16 (SSE2); one at a time on processors other than x86-64.
+const char* NextRareBytesPlace(const RareBytes& rare, const char* from, const char* last);
 
 /// The same, one place at a time: what the vector code must answer.
-const char* NextPairPlaceScalar(const BytePair& pair, const char* from, const char* last);
+const char* NextRareBytesPlaceScalar(const RareBytes& rare, const char* from, const char* last);
 
 }  // namespace nelk

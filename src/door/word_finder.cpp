@@ -1,8 +1,12 @@
 // A search word found in text as it stands, its letters in either case.
 #include "door/word_finder.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "shared/bytes.h"
 
@@ -56,13 +60,33 @@ ByteAt BothCasesAt(const std::string& word, size_t offset) {
           static_cast<unsigned char>(SmallOf(word[offset]))};
 }
 
-// The offset of the word's rarest byte, leaving out the offset `besides`.
-size_t RarestOffset(const std::string& word, size_t besides) {
-  size_t rarest = besides == 0 ? 1 : 0;
-  for (size_t i = rarest + 1; i < word.size(); ++i) {
-    if (i != besides && CommonnessOf(word[i]) < CommonnessOf(word[rarest])) rarest = i;
+// A third byte is tested when places holding two are more common than
+// this, per byte of text: the test costs less than stopping at them.
+constexpr double kThirdByteAbove = 1.0 / 1500;
+
+// The share of the bytes of ordinary text that are this byte of a word, either case.
+double ShareOf(char capital) { return CommonnessOf(capital) * 1e-4; }
+
+// The rarest bytes of a word in ordinary text, and how often a text holds
+// them where the word has them, per byte of text.
+std::pair<RareBytes, double> RareBytesOf(const std::string& word) {
+  std::vector<size_t> byRarity(word.size());
+  std::iota(byRarity.begin(), byRarity.end(), 0);
+  std::stable_sort(byRarity.begin(), byRarity.end(), [&word](size_t a, size_t b) {
+    return CommonnessOf(word[a]) < CommonnessOf(word[b]);
+  });
+  RareBytes rare;
+  rare.bytes[0] = BothCasesAt(word, byRarity[0]);
+  // A word of one byte is looked for by that byte twice.
+  rare.bytes[1] = BothCasesAt(word, byRarity[word.size() > 1 ? 1 : 0]);
+  double commonness = ShareOf(word[byRarity[0]]);
+  if (word.size() > 1) commonness *= ShareOf(word[byRarity[1]]);
+  if (word.size() > 2 && commonness > kThirdByteAbove) {
+    rare.bytes[2] = BothCasesAt(word, byRarity[2]);
+    rare.count = 3;
+    commonness *= ShareOf(word[byRarity[2]]);
   }
-  return rarest;
+  return {rare, commonness};
 }
 
 }  // namespace
@@ -72,12 +96,7 @@ WordFinder::WordFinder(std::string word) : word_(std::move(word)) {
     if (CapitalIn(c) != c) matchable_ = false;  // a small letter: no text folds to it
   }
   if (word_.empty()) return;
-  // A word of one byte is looked for by that byte twice.
-  const size_t first = RarestOffset(word_, word_.size());
-  const size_t second = word_.size() == 1 ? first : RarestOffset(word_, first);
-  pair_ = {BothCasesAt(word_, first), BothCasesAt(word_, second)};
-  commonness_ = word_.size() == 1 ? CommonnessOf(word_[first])
-                                  : CommonnessOf(word_[first]) * 1e-4 * CommonnessOf(word_[second]);
+  std::tie(rare_, commonness_) = RareBytesOf(word_);
 }
 
 bool WordFinder::HoldsWordAt(const char* at) const {
@@ -94,7 +113,7 @@ size_t WordFinder::Find(std::string_view text, size_t from) const {
   const char* const start = text.data();
   const char* const last = start + text.size() - word_.size();  // the last place the word fits
   for (const char* at = start + from;; ++at) {
-    at = NextPairPlace(pair_, at, last);
+    at = NextRareBytesPlace(rare_, at, last);
     if (at == nullptr) return std::string_view::npos;
     if (HoldsWordAt(at)) return static_cast<size_t>(at - start);
   }
