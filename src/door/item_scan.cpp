@@ -9,6 +9,7 @@
 #include "door/words_on_one_line.h"
 #include "shared/bytes.h"
 #include "shared/line_reader.h"
+#include "shared/utf8_text.h"
 
 namespace nelk {
 namespace {
@@ -99,6 +100,10 @@ bool ItemScanner::Matches(ByteSource& file) {
   }
   size_t held = 0;  // bytes at the buffer's start not searched yet: part of a line
   bool atEnd = false;
+  // A UTF-8 item's lines are searched as the line reader gives them, in
+  // CP437; until its first byte above 127 both are the same bytes.
+  FileCharset charset;
+  bool atFileStart = true;
   while (!atEnd) {
     // A line longer than the buffer is read in pieces instead.
     if (held == capacity_) return LineByLine(file);
@@ -118,7 +123,9 @@ bool ItemScanner::Matches(ByteSource& file) {
       if (lastEnd == std::string_view::npos) continue;  // no line ends yet: read on
       lines = lastEnd + 1;
     }
-    if (BlockMatches(buffer_.get(), lines)) return true;
+    const size_t text = charset.ToText(buffer_.get(), lines, atFileStart);
+    atFileStart = false;
+    if (BlockMatches(buffer_.get(), text)) return true;
     memmove(buffer_.get(), buffer_.get() + lines, held - lines);
     held -= lines;
   }

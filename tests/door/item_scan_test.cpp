@@ -14,6 +14,8 @@
 namespace nelk {
 namespace {
 
+using namespace std::string_literals;
+
 // What the scan must answer: a line as the text-file reader gives it holds every word.
 bool LineReaderAnswer(const std::string& bytes, const std::vector<std::string>& words) {
   StringSource source(bytes);
@@ -85,6 +87,42 @@ TEST_F(ItemScanTest, FollowsTheLinesOfTheTextReader) {
       ItemScanner scanner(c.words, sizes);
       EXPECT_EQ(c.match, Scan(scanner, c.bytes)) << c.bytes.substr(0, 60);
       EXPECT_EQ(c.match, LineReaderAnswer(c.bytes, c.words)) << c.bytes.substr(0, 60);
+    }
+  }
+}
+
+// A UTF-8 item is searched in CP437, as the line reader gives it: "KÄSE",
+// typed in CP437 and folded, finds "Käse" and "käse", also where a read or
+// a piece ends inside the umlaut; a CP437 item keeps its bytes.
+TEST_F(ItemScanTest, FindsCodePageWordsInUtf8Items) {
+  const std::string kCheese = "K\x8ESE";  // KÄSE in CP437
+  const std::string kAcrossRead = std::string(49, 'x') + "\n" + std::string(11, 'y') +
+                                  " K\xC3\xA4se\n";  // the first read of 64 ends after 0xC3
+  const struct {
+    std::string bytes;
+    std::vector<std::string> words;
+    bool match;
+  } kCases[] = {
+      {"kw\ntitle\nFrischer K\xC3\xA4se\n", {kCheese}, true},
+      {"kw\ntitle\nfrischer k\xC3\xA4se\n", {kCheese}, true},
+      {"kw\ntitle\nK\xC3\x84SE!\n", {kCheese}, true},
+      {"\xEF\xBB\xBFK\xC3\xA4se\n", {kCheese}, true},
+      {"kw\r\ntitle\r\nK\x84se\r\n", {kCheese}, true},                   // CP437
+      {"\x94l\nK\xC3\xA4se\n", {kCheese}, false},                          // CP437 by its first
+      {"\xC3\xB6l\nK\xC3se\n", {kCheese}, false},                          // a broken umlaut
+      {"K\xC3\xA4\0se\n"s, {kCheese}, true},                               // a NUL: line by line
+      {"K\xC3\xA4sesp\xC3\xA4tzle\n", {kCheese, "SP\x8ETZLE"}, true},
+      {"K\xC3\xA4se\nsp\xC3\xA4tzle\n", {kCheese, "SP\x8ETZLE"}, false},
+      {"\xE2\x80\x9EK\xC3\xA4se\xE2\x80\x9C\n", {"\"" + kCheese + "\""}, true},  // near forms
+      {kAcrossRead, {kCheese}, true},
+      {std::string(300 * 1024, 'z') + " k\xC3\xA4se\n", {kCheese}, true},  // a long line
+  };
+  const ScanSizes kSizes[] = {{}, {64, 7}, {16, 1}, {8, 2}};
+  for (const ScanSizes& sizes : kSizes) {
+    SCOPED_TRACE("block " + std::to_string(sizes.block) + ", piece " + std::to_string(sizes.piece));
+    for (const auto& c : kCases) {
+      ItemScanner scanner(c.words, sizes);
+      EXPECT_EQ(c.match, Scan(scanner, c.bytes)) << testing::PrintToString(c.bytes.substr(0, 40));
     }
   }
 }
