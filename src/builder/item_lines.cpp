@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shared/bytes.h"
+#include "shared/utf8_text.h"
 
 namespace nelk {
 namespace {
@@ -14,15 +15,21 @@ constexpr char kEndOfFile = 26;
 constexpr size_t kKeptLineBytes = 64 * 1024;
 constexpr auto kNone = std::string_view::npos;
 
-// The text without blanks (code 32) at either end, as Trim takes it.
-std::string_view WithoutBlanks(std::string_view text) {
-  const size_t start = text.find_first_not_of(' ');
-  if (start == kNone) return {};
-  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+// A line of the block in the file's text, as the line reader gives it (a
+// UTF-8 item's in CP437), without blanks (code 32) at either end, as Trim
+// takes them.
+std::string TextLine(std::string_view line, FileCharset& charset, bool atFileStart) {
+  std::string text(line);
+  text.resize(charset.ToText(text.data(), text.size(), atFileStart));
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
 }
 
+// The file's first two lines: if any bytes decide its charset, theirs do.
 ItemLines InPlaces(std::string_view first, std::string_view second, ItemMode mode) {
-  ItemLines item{std::string(WithoutBlanks(first)), std::string(WithoutBlanks(second))};
+  FileCharset charset;  // a braced list is made in its order: the first line first
+  ItemLines item{TextLine(first, charset, true), TextLine(second, charset, false)};
   if (mode == ItemMode::kSda) std::swap(item.keywords, item.title);
   return item;
 }

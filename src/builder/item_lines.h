@@ -18,7 +18,8 @@ enum class ItemMode {
 /// The extension of the item files of a mode.
 std::string_view ItemExtension(ItemMode mode);
 
-/// An item's keyword and title lines, blanks trimmed at both ends.
+/// An item's keyword and title lines, blanks trimmed at both ends, in CP437
+/// as the line reader gives them (a UTF-8 item's turned into it).
 struct ItemLines {
   std::string keywords;
   std::string title;

@@ -40,6 +40,10 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
       std::string(4 * 1024 - 1, 'k') + "\r\ntitle\r\n",
       "keys\r\n" + std::string(4 * 1024 - 7, 't') + "\r\nafter",
       "short\r\nlast\r\n",  // after long files: nothing of theirs is left in the buffer
+      // UTF-8 items: an umlaut that the first block's end cuts, a mark
+      "keys\r\n" + std::string(kBlock - 7, 't') + "\xC3\xA4\r\n",
+      std::string(kBlock - 1, 'k') + "\xC3\xA4\r\nt\xC3\xB6\r\n",
+      "\xEF\xBB\xBFK\xC3\xA4se\nK\xC3\xA4se \xE2\x80\x93 ein Rezept\n",
   };
   const ScratchDir dir;
   for (const ItemMode mode : {ItemMode::kTxt, ItemMode::kSda}) {
@@ -54,6 +58,10 @@ TEST(ItemFileReaderTest, GivesTheLinesALineReaderReadsWhereverTheyEnd) {
       EXPECT_EQ(read.keywords, expected.keywords) << name;
       EXPECT_EQ(read.title, expected.title) << name;
     }
+    // The last one's title in CP437, as the index stores it.
+    const std::string last = "I" + std::to_string(n - 1) + ".TXT";
+    const ItemLines utf8 = reader.Read(ItemLibrary({dir.path()}), items, last);
+    EXPECT_EQ(mode == ItemMode::kTxt ? utf8.title : utf8.keywords, "K\x84se - ein Rezept");
   }
 }
 

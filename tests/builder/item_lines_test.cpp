@@ -34,6 +34,14 @@ TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
       {"keys\ntitle\ntext\n", "keys", "title"},  // Linux line ends
       {"keys\n\rtitle\n\r", "keys", "title"},
       {"\x84\xe1\r\n\xff\r\n", "\x84\xe1", "\xff"},
+      // UTF-8 items in CP437; the first byte above 127 decides for both lines.
+      {"K\xC3\xA4se, sp\xC3\xA4tzle\n\xE2\x80\x9EK\xC3\xA4sesp\xC3\xA4tzle\xE2\x80\x9C \xE2\x80\x93 gut\n",
+       "K\x84se, sp\x84tzle", "\"K\x84sesp\x84tzle\" - gut"},
+      {"\xEF\xBB\xBFkeys\ntitle\n", "keys", "title"},
+      {"\xC2\xA0keys\xC2\xA0\nt\xF0\x9F\x98\x80\n", "keys", "t?"},
+      {"keys\nK\xC3\xA4se\n", "keys", "K\x84se"},
+      {"\xC3\xB6l\nK\x84se\n", "\x94l", "K?se"},
+      {"\x94l\nK\xC3\xA4se\n", "\x94l", "K\xC3\xA4se"},
   };
   for (const Case& c : kCases) {
     const ItemLines txt = ItemLinesOf(c.bytes, ItemMode::kTxt);
@@ -97,6 +105,10 @@ TEST(ItemLinesTest, AFirstBlockDecidesOnlyWhatTheWholeFileGives) {
       {"keys\rtitle\rtext\n", true},  // CR ends before the block's first LF
       {"keys\r\rtitle\ntext\r", true},
       {"keys\r\n" + std::string(5000, 't') + "\r\n", true},
+      {"K\xC3\xA4se\n\xE2\x80\x9ET\xE2\x80\x9C\ntext\n", true},  // UTF-8
+      {"\xEF\xBB\xBFkeys\ntitle\r\n", true},
+      {"keys\nK\xC3\xA4se\r\n", true},
+      {"\x94l\nK\xC3\xA4se\r\n", true},
   };
   for (const Case& c : kCases) {
     for (const ItemMode mode : {ItemMode::kTxt, ItemMode::kSda}) {
