@@ -1,8 +1,10 @@
 // The full-text scan of many item files on worker threads, its outcomes taken in order.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -24,15 +26,65 @@ struct ScanOutcome {
   int errorNumber = 0;  // kFailed: the number of the host error
 };
 
+/// How many worker threads a scan of at most `most` workers starts where
+/// the door may use `cpus` CPUs: one per CPU up to `most`, and none when
+/// that comes to one, as the door's own thread then scans each file itself
+/// (a worker beside it would only make it wait).
+size_t ScanThreads(size_t most, size_t cpus);
+
+/// Which files a scan asks the host to read ahead (ReadAhead): the files up
+/// to kFilesAhead beyond the one just taken for scanning, each once, so that
+/// the storage has the next files to read while the current ones are
+/// scanned. Files found in memory need no asking: after kQuietFiles taken
+/// files in a row whose reading found everything there, the scan stops
+/// asking, and asks again once the reading of a file had to wait for
+/// storage; which, while it does not ask, it looks at only for every
+/// kLookEvery-th file (a look costs a host call).
+class ReadAheadPlan {
+ public:
+  static constexpr size_t kFilesAhead = 16;
+  static constexpr size_t kQuietFiles = 16;
+  static constexpr size_t kLookEvery = 8;
+
+  /// The files [first, end) to ask for now that file `taken` is taken for
+  /// scanning and `added` files are known (an empty span when none).
+  struct Span {
+    size_t first = 0;
+    size_t end = 0;
+  };
+  Span Take(size_t taken, size_t added);
+  /// Whether the reading for the taken file is looked at (Learn).
+  bool LooksAt(size_t taken) const { return asking_ || taken % kLookEvery == 0; }
+  /// What the reading of one looker since its last look (its files' and
+  /// the asking for the files ahead) came to: whether the host had to read
+  /// from storage.
+  void Learn(bool fromStorage);
+  /// Whether the next Take asks for files.
+  bool asking() const { return asking_; }
+
+ private:
+  bool asking_ = true;
+  size_t quiet_ = 0;  // taken files in a row found in memory
+  size_t next_ = 0;   // the first file not asked for yet
+};
+
+/// How much of each file the scan asks the host to read ahead: the whole of
+/// an ordinary item; the host's own reading ahead follows the scan through
+/// the rest of a longer one.
+inline constexpr uint64_t kReadAheadBytes = 8 * 1024 * 1024;
+
 /// Scans item files for the words of one search on a few worker threads,
 /// each with a scanner of its own, in the order the files were added and as
 /// far ahead of the taker of the outcomes as the workers get. The outcomes
 /// are taken in the same order on the door's thread, which alone touches
 /// the call: a worker only opens and reads files (as HostFile::OpenItem
 /// opens an item of the library) and tests them (ItemScanner::Matches). A
-/// scan of no workers scans each file when its outcome is asked for.
+/// scan of no workers scans each file when its outcome is asked for. Either
+/// way the host is asked to read the next files ahead (ReadAheadPlan).
 class ParallelScan {
  public:
+  /// A scan on at most `workers` threads: ScanThreads of it and of the CPUs
+  /// the door may use (CpuBudget), fewer when the host has no more threads.
   ParallelScan(std::vector<std::string> words, const ItemLibrary& library, size_t workers);
   /// Stops the workers (see Stop).
   ~ParallelScan();
@@ -54,6 +106,9 @@ class ParallelScan {
   /// before its next file; waits for them. No outcome is taken after.
   void Stop();
 
+  /// How many worker threads scan (0: the door's own thread does).
+  size_t threads() const { return workers_.size(); }
+
  private:
   struct Job {
     std::string hostPath;
@@ -64,13 +119,28 @@ class ParallelScan {
   };
   // Thrown from a worker's turn when the scan is stopped.
   struct Stopped {};
+  // The host paths of the files to ask for ahead; only the first `count`.
+  struct FilesAhead {
+    std::array<const std::string*, ReadAheadPlan::kFilesAhead> paths{};
+    size_t count = 0;
+  };
 
   void Work();
+  // The files to ask for now that `file` is taken; under the lock.
+  FilesAhead TakeFilesAhead(size_t file);
+  // Asks the host for them; outside the lock.
+  void AskAhead(const FilesAhead& ahead) const;
   // The scan of one file; turn as in Await.
   ScanOutcome ScanFile(ItemScanner& scanner, const std::string& hostPath,
                        const std::function<void()>& turn) const;
+  // Await without workers: the scan of the file on this thread.
+  ScanOutcome ScanHere(size_t file, const std::function<void()>& turn);
+  // Whether this thread had the host read from storage since `blocks`
+  // (BlocksReadByThisThread) were read, which it updates.
+  static bool ReadFromStorage(uint64_t& blocks);
   void NoteTurn(size_t file);
   void Finish(size_t file, ScanOutcome outcome, std::exception_ptr failure);
+  void Learn(bool fromStorage);
 
   const std::vector<std::string> words_;
   const ItemLibrary& library_;
@@ -79,9 +149,12 @@ class ParallelScan {
   std::condition_variable progress_;  // a worker passed a turn or ended a job
   std::deque<Job> jobs_;              // by file number; a Job never moves
   size_t nextJob_ = 0;                // the first job no worker has taken
+  size_t awaited_ = SIZE_MAX;         // the job Await waits for; SIZE_MAX: none
+  ReadAheadPlan readAhead_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
   std::optional<ItemScanner> ownScanner_;  // without workers: this thread's
+  uint64_t ownBlocks_ = 0;                 // and the blocks it had read at its last look
 };
 
 }  // namespace nelk

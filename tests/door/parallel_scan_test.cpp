@@ -2,12 +2,16 @@
 #include "door/parallel_scan.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "door/item_scan.h"
+#include "platform/cpu_budget.h"
 #include "platform/host_file.h"
 #include "support/scratch_dir.h"
 
@@ -55,21 +59,100 @@ void FillLibrary(Library& library) {
   library.Add(library.dir.MakeLink("/dev/zero", "ZERO"), Kind::kMissing);
 }
 
+// Every file's outcome, the scan's threads counted.
+void ExpectOutcomesInOrder(const Library& library, ParallelScan& scan) {
+  std::vector<size_t> numbers;
+  for (const std::string& path : library.paths) numbers.push_back(scan.Add(path));
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_EQ(i, numbers[i]);
+    const ScanOutcome outcome = scan.Await(i, [] { FAIL() << "no file is read that long"; });
+    EXPECT_EQ(library.expected[i], outcome.kind) << library.paths[i];
+  }
+}
+
 TEST(ParallelScan, GivesEveryFileTheOutcomeOfItsOwnScanInOrder) {
   Library library;
   FillLibrary(library);
   const ItemLibrary items({library.dir.path()});
-  for (const size_t workers : {0, 1, 4}) {
+  for (const size_t workers : {0, 1, 4, 16}) {
     SCOPED_TRACE(workers);
     ParallelScan scan(kWords, items, workers);
-    std::vector<size_t> numbers;
-    for (const std::string& path : library.paths) numbers.push_back(scan.Add(path));
-    for (size_t i = 0; i < numbers.size(); ++i) {
-      ASSERT_EQ(i, numbers[i]);
-      const ScanOutcome outcome = scan.Await(i, [] { FAIL() << "no file is read that long"; });
-      EXPECT_EQ(library.expected[i], outcome.kind) << library.paths[i];
-    }
+    EXPECT_EQ(ScanThreads(workers, CpuBudget()), scan.threads());
+    ExpectOutcomesInOrder(library, scan);
   }
+}
+
+TEST(ParallelScan, StartsAWorkerForEachCpuUpToTheMostNoneForOne) {
+  const struct {
+    size_t most;
+    size_t cpus;
+    size_t threads;
+  } kCases[] = {
+      {4, 15, 4}, {4, 4, 4}, {4, 3, 3}, {4, 2, 2}, {4, 1, 0},
+      {1, 15, 0}, {0, 15, 0}, {2, 64, 2}, {8, 5, 5},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.threads, ScanThreads(c.most, c.cpus)) << c.most << " at most, " << c.cpus;
+  }
+}
+
+// A door that may use one CPU (taskset -c 0) scans on its own thread alone,
+// with the same outcomes.
+TEST(ParallelScan, ScansOnTheDoorsOwnThreadWhereItMayUseOneCpu) {
+  Library library;
+  FillLibrary(library);
+  const ItemLibrary items({library.dir.path()});
+  std::thread pinned([&] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof set, &set));
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &set)) ++cpu;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    ASSERT_EQ(0, pthread_setaffinity_np(pthread_self(), sizeof set, &set));
+    ParallelScan scan(kWords, items, 4);
+    EXPECT_EQ(0u, scan.threads());
+    ExpectOutcomesInOrder(library, scan);
+  });
+  pinned.join();
+}
+
+// The files asked for ahead: each once, up to kFilesAhead beyond the one
+// taken, no more than are known; none while everything is found in memory,
+// again from the first reading that had to wait for storage.
+TEST(ParallelScan, AsksForTheFilesAheadWhileTheyAreNotInMemory) {
+  using Span = std::pair<size_t, size_t>;
+  constexpr size_t kAhead = ReadAheadPlan::kFilesAhead;
+  ReadAheadPlan plan;
+  auto take = [&plan](size_t taken, size_t added) {
+    const ReadAheadPlan::Span span = plan.Take(taken, added);
+    return span.first < span.end ? Span(span.first, span.end) : Span(0, 0);
+  };
+  EXPECT_EQ(Span(1, 6), take(0, 6));  // only the files known so far
+  EXPECT_EQ(Span(6, 1 + kAhead), take(0, 100));
+  EXPECT_EQ(Span(1 + kAhead, 2 + kAhead), take(1, 100));
+  EXPECT_EQ(Span(0, 0), take(1, 100));  // each file once
+  EXPECT_EQ(Span(2 + kAhead, 6 + kAhead), take(5, 100));
+  EXPECT_EQ(Span(0, 0), take(99, 100));  // nothing beyond the last file
+
+  // Found in memory: after kQuietFiles such files in a row it stops asking.
+  for (size_t i = 0; i + 1 < ReadAheadPlan::kQuietFiles; ++i) plan.Learn(false);
+  plan.Learn(true);  // one had to wait: the count starts again
+  for (size_t i = 0; i + 1 < ReadAheadPlan::kQuietFiles; ++i) plan.Learn(false);
+  EXPECT_TRUE(plan.asking());
+  plan.Learn(false);
+  EXPECT_FALSE(plan.asking());
+  EXPECT_EQ(Span(0, 0), take(6, 200));
+  // While it does not ask, it looks at every kLookEvery-th file only.
+  size_t looked = 0;
+  for (size_t file = 0; file < 10 * ReadAheadPlan::kLookEvery; ++file) {
+    looked += plan.LooksAt(file) ? 1 : 0;
+  }
+  EXPECT_EQ(10u, looked);
+  plan.Learn(true);
+  EXPECT_TRUE(plan.LooksAt(7));
+  EXPECT_EQ(Span(200 - kAhead, 200), take(199 - kAhead, 300));  // from the file taken on
 }
 
 TEST(ParallelScan, AFileThatCannotBeReadGivesItsHostError) {

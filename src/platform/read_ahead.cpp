@@ -1,0 +1,35 @@
+// Asking the host to read item files into memory before they are read, and what it had to read.
+#include "platform/read_ahead.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace nelk {
+
+void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t bytes) {
+  if (!library.IsGivenDirectory(HostDirectoryOf(hostPath))) return;
+  // Opened as an item is opened, never following a link and never waiting.
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    const uint64_t most = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+    posix_fadvise(fd, 0, static_cast<off_t>(std::min({size, bytes, most})),
+                  POSIX_FADV_WILLNEED);
+  }
+  close(fd);
+}
+
+uint64_t BlocksReadByThisThread() {
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+  return static_cast<uint64_t>(usage.ru_inblock);
+}
+
+}  // namespace nelk
