@@ -140,6 +140,12 @@ size_t LineFeeds(std::string_view lines) {
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
+// The buffer's first `size` bytes, whole lines read from offset on, turned
+// into the text the reader gives of them, in place.
+std::string_view LinesAsText(LineReader& lines, std::string& buffer, size_t size, uint64_t offset) {
+  return {buffer.data(), lines.TextOfLines(buffer.data(), size, offset)};
+}
+
 // Shows lines from the reader's position, each cut at a screen line's bound
 // and counted in lineNumber; false once the list has ended (the file or a
 // stop key), true when the reader has passed offset `until`.
@@ -158,7 +164,9 @@ bool ShowLinesUntil(LineReader& lines, ListOutput& out, uint64_t until, size_t& 
 // Shows the file in blocks of plain lines. Where a block is not plain lines,
 // the line reader takes over up to the end of that block, so that every line
 // is cut and cleaned exactly as the operator's text files are read; the
-// blocks go on from the line after it.
+// blocks go on from the line after it. The plain lines are turned into the
+// reader's text too (a UTF-8 file's into CP437), sharing the file's charset
+// with it.
 void ShowInBlocks(HostFile& file, ListOutput& out, const FieldReader::CutNotice& onCut) {
   SourceOf<HostFile> source(file);
   LineReader lines(source);
@@ -175,19 +183,23 @@ void ShowInBlocks(HostFile& file, ListOutput& out, const FieldReader::CutNotice&
     const bool firstFits = buffer.find('\n') < kScreenLineBytes;
     size_t plain = firstFits ? PlainLinesLength(buffer) : 0;
     if (plain > 0) {
-      lineNumber += LineFeeds(std::string_view(buffer).substr(0, plain));
-      TurnLineEnds(buffer.data(), plain);
-      if (!out.SendLines(std::string_view(buffer).substr(0, plain))) return;
+      const std::string_view text = LinesAsText(lines, buffer, plain, bufferStart);
+      lineNumber += LineFeeds(text);
+      TurnLineEnds(buffer.data(), text.size());
+      if (!out.SendLines(text)) return;
     } else if (firstFits && (plain = LfLinesLength(buffer)) > 0) {
-      lineNumber += LineFeeds(std::string_view(buffer).substr(0, plain));
-      if (!out.SendLines(LfLinesAsLineEnds(std::string_view(buffer).substr(0, plain)))) return;
+      const std::string_view text = LinesAsText(lines, buffer, plain, bufferStart);
+      lineNumber += LineFeeds(text);
+      if (!out.SendLines(LfLinesAsLineEnds(text))) return;
     }
     const std::string_view rest = std::string_view(buffer).substr(plain);
     const bool atEnd = got == 0;
     if (atEnd && !HoldsByteOf(rest, kNotInPlainLine)) {
       // A last line without CR is still a line.
+      if (rest.empty()) return;
       std::string last(rest);
-      if (!last.empty()) out.SendLine(last);
+      last.resize(lines.TextOfLines(last.data(), last.size(), bufferStart + plain));
+      out.SendLine(last);
       return;
     }
     if (!atEnd && rest.size() < kBlockSize && MayStartPlainLine(rest)) {

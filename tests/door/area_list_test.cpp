@@ -175,6 +175,20 @@ struct ListCase {
   std::string areaFile;
 };
 
+// The lines written by a UTF-8 editor: each area with an umlaut and a dash.
+std::string Utf8Lines(size_t size, size_t first = 1) {
+  std::string text = Lines(size, first);
+  const std::string area = "AREA ";
+  const std::string utf8 = "K\xC3\xA4se \xE2\x80\x93 ";
+  for (size_t at = text.find(area); at != std::string::npos; at = text.find(area, at)) {
+    text.replace(at, area.size(), utf8);
+    at += utf8.size();
+  }
+  return text;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
 // The lines with LF alone for every CR LF.
 std::string LfOnly(std::string text) {
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
@@ -234,6 +248,18 @@ std::vector<ListCase> ListCases() {
       {"an lf at the block boundary", LfOnly(LinesOf(kBlock - 6)) + "abcd\n\rx\n" +
                                           LfOnly(Lines(3000))},
       {"cr lf lines then lf lines", Lines(9000) + LfOnly(Lines(9000)) + Lines(9000)},
+      // UTF-8 files, decided in the blocks of plain lines or by the line reader.
+      {"utf-8 lines over several blocks", Utf8Lines(200 * 1024)},
+      {"utf-8 lf lines with a byte-order mark", kBom + LfOnly(Utf8Lines(100 * 1024))},
+      {"a byte-order mark alone", kBom},
+      {"a last utf-8 line without CR", Utf8Lines(9000) + "K\xC3\xA4se"},
+      {"utf-8 decided in a later block", Lines(150 * 1024) + Utf8Lines(150 * 1024) + "\x84\r\n"},
+      {"utf-8 decided where the reader reads", "\nK\xC3\xA4se\r\n" + Lines(70 * 1024) +
+                                                   "\x84\r\n" + Lines(9000)},
+      {"a character across the block boundary", LinesOf(kBlock - 1) + "\xC3\xA4\r\n" +
+                                                    Utf8Lines(9000)},
+      {"cp437 box drawing, then bytes that could be utf-8",
+       "\xC9\xCD\xBB\r\n" + Utf8Lines(100 * 1024)},
   };
 }
 
@@ -279,6 +305,13 @@ TEST(ShowAreaList, SendsTheLinesWithLfCrAndLooksForTheStopKeyEvery2KiB) {
   EXPECT_EQ(shown.betweenLooks, expected);
   const ListResult ascii = RunList(file, "ASC", 1, ShowAreaList);
   EXPECT_EQ(ascii.betweenLooks, (std::vector<std::string>{"\fAreas\n\r", "\n\r\n\r"}));
+}
+
+TEST(ShowAreaList, SendsAUtf8FileInCp437) {
+  const std::string file = kBom + "K\xC3\xA4se \xE2\x80\x93 gut\nmehr\n";
+  const ListResult shown = RunList(file, "ANS", 0, ShowAreaList);
+  EXPECT_EQ(shown.betweenLooks,
+            (std::vector<std::string>{"\fK\x84se - gut\n\r", "mehr\n\r\n\r\n\r"}));
 }
 
 TEST(ShowAreaList, PlainLinesGoOutAsOneTextPerLookForTheStopKey) {
