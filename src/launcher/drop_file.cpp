@@ -12,6 +12,7 @@
 #include "launcher/launcher_error.h"
 #include "launcher/message_text.h"
 #include "shared/bytes.h"
+#include "shared/utf8_text.h"
 
 namespace nelk {
 namespace {
@@ -199,7 +200,10 @@ DropFile ParseDropFile(std::string_view bytes, DropFormat format) {
 }
 
 DropFile ReadDropFile(std::string_view path) {
-  const std::string bytes = ReadDropFileBytes(path);
+  // A BBS may write the caller's names in UTF-8; the door takes CP437.
+  std::string bytes = ReadDropFileBytes(path);
+  FileCharset charset;
+  bytes.resize(charset.ToText(bytes.data(), bytes.size(), true));
   try {
     const std::optional<DropFormat> named = FormatOfName(path);
     return ParseDropFile(bytes, named ? *named : FormatOfShape(bytes));

@@ -240,6 +240,19 @@ TEST_F(ReadDropFileTest, FindsTheFileWhateverTheCaseOfItsName) {
   EXPECT_EQ(ReadDropFile(Path("node3/DOOR32.SYS")).alias, "Johnny");
 }
 
+// Names written in UTF-8 reach the door in CP437; a CP437 file keeps its bytes.
+TEST_F(ReadDropFileTest, TakesTheNamesOfAUtf8FileInCp437) {
+  MakeFile("UTF8/DOOR32.SYS",
+           DropBytes(kDoor32, {{6, "J\xC3\xB6rg M\xC3\xBCller"}, {7, "J\xC3\xB6rg"}}, "\n"));
+  const DropFile utf8 = ReadDropFile(Path("UTF8/DOOR32.SYS"));
+  EXPECT_EQ(utf8.realName, "J\x94rg M\x81ller");
+  EXPECT_EQ(utf8.alias, "J\x94rg");
+  MakeFile("CP437/DOOR32.SYS", DropBytes(kDoor32, {{6, "J\x94rg"}, {7, "\xC3\xB6"}}));
+  const DropFile cp437 = ReadDropFile(Path("CP437/DOOR32.SYS"));
+  EXPECT_EQ(cp437.realName, "J\x94rg");
+  EXPECT_EQ(cp437.alias, "\xC3\xB6");
+}
+
 TEST_F(ReadDropFileTest, NamesThePathInEveryFailure) {
   MakeFile("DOOR.SYS", DropBytes(kDoor32));  // a DOOR32.SYS under the other name
   MakeFile("EMPTY.001", "");
