@@ -129,13 +129,23 @@ __attribute__((target("avx2"))) const char* NextPlaceAvx2(const RareBytes& rare,
 
 using PlaceSearch = const char* (*)(const RareBytes&, const char*, const char*);
 
-// The kernels by [AVX2][three bytes][two compares].
-constexpr PlaceSearch kKernels[2][2][2] = {
-    {{NextPlaceSse2<2, false>, NextPlaceSse2<2, true>},
-     {NextPlaceSse2<3, false>, NextPlaceSse2<3, true>}},
-    {{NextPlaceAvx2<2, false>, NextPlaceAvx2<2, true>},
-     {NextPlaceAvx2<3, false>, NextPlaceAvx2<3, true>}},
+// The AVX2 kernels by [three bytes][two compares].
+constexpr PlaceSearch kAvx2Kernels[2][2] = {
+    {NextPlaceAvx2<2, false>, NextPlaceAvx2<2, true>},
+    {NextPlaceAvx2<3, false>, NextPlaceAvx2<3, true>},
 };
+
+// The SSE2 kernels by [three bytes][two compares].
+constexpr PlaceSearch kSse2Kernels[2][2] = {
+    {NextPlaceSse2<2, false>, NextPlaceSse2<2, true>},
+    {NextPlaceSse2<3, false>, NextPlaceSse2<3, true>},
+};
+
+bool NeedsTwoCompares(const RareBytes& rare) {
+  bool twoCompares = false;
+  for (size_t k = 0; k < rare.count; ++k) twoCompares = twoCompares || TakesTwoCompares(rare.bytes[k]);
+  return twoCompares;
+}
 
 bool HasAvx2() {
   __builtin_cpu_init();
@@ -159,12 +169,18 @@ const char* NextRareBytesPlace(const RareBytes& rare, const char* from, const ch
   if (from > last) return nullptr;
 #if defined(__x86_64__)
   static const bool avx2 = HasAvx2();  // looked at once, on first use
-  bool twoCompares = false;
-  for (size_t k = 0; k < rare.count; ++k) twoCompares = twoCompares || TakesTwoCompares(rare.bytes[k]);
-  return kKernels[avx2][rare.count == 3][twoCompares](rare, from, last);
+  const auto& kernels = avx2 ? kAvx2Kernels : kSse2Kernels;
+  return kernels[rare.count == 3][NeedsTwoCompares(rare)](rare, from, last);
 #else
   return NextRareBytesPlaceScalar(rare, from, last);
 #endif
 }
+
+#if defined(__x86_64__)
+const char* NextRareBytesPlaceSse2(const RareBytes& rare, const char* from, const char* last) {
+  if (from > last) return nullptr;
+  return kSse2Kernels[rare.count == 3][NeedsTwoCompares(rare)](rare, from, last);
+}
+#endif
 
 }  // namespace nelk

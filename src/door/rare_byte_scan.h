@@ -34,4 +34,9 @@ const char* NextRareBytesPlace(const RareBytes& rare, const char* from, const ch
 /// The same, one place at a time: what the vector code must answer.
 const char* NextRareBytesPlaceScalar(const RareBytes& rare, const char* from, const char* last);
 
+#if defined(__x86_64__)
+/// The same by the SSE2 code alone, as on a processor without AVX2.
+const char* NextRareBytesPlaceSse2(const RareBytes& rare, const char* from, const char* last);
+#endif
+
 }  // namespace nelk

@@ -13,7 +13,7 @@ namespace {
 
 // Texts of a few bytes, so that places are common, of every length around
 // the vector widths (16, 32 and 64 places a step), searched from many
-// starts, for two and three bytes whose values differ in one bit, in more,
+// starts by the widest code and by the SSE2 code alone, for two and three bytes whose values differ in one bit, in more,
 // or not at all: the vector code must give the first place the
 // one-at-a-time loop gives, and read nothing past the last place plus the
 // largest offset (the text's own allocation ends there, for AddressSanitizer).
@@ -37,8 +37,12 @@ TEST(RareByteScanTest, GivesTheFirstPlaceTheScalarLoopGives) {
     for (char& c : text) c = random() % density == 0 ? static_cast<char>(value()) : ' ';
     const char* const last = text.data() + places - 1;
     for (const char* from = text.data(); from <= last; from += 1 + random() % 8) {
-      ASSERT_EQ(NextRareBytesPlace(rare, from, last), NextRareBytesPlaceScalar(rare, from, last))
+      const char* const expected = NextRareBytesPlaceScalar(rare, from, last);
+      ASSERT_EQ(NextRareBytesPlace(rare, from, last), expected)
           << "round " << round << ", from " << (from - text.data()) << ", places " << places;
+#if defined(__x86_64__)
+      ASSERT_EQ(NextRareBytesPlaceSse2(rare, from, last), expected) << "SSE2, round " << round;
+#endif
     }
   }
 }
