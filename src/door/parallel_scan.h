@@ -70,8 +70,10 @@ class ReadAheadPlan {
 
 /// How much of each file the scan asks the host to read ahead: the whole of
 /// an ordinary item; the host's own reading ahead follows the scan through
-/// the rest of a longer one.
-inline constexpr uint64_t kReadAheadBytes = 8 * 1024 * 1024;
+/// the rest of a longer one (asking for all of it saves no time, and a scan
+/// that stops at a line near its start would leave the rest read for
+/// nothing).
+inline constexpr uint64_t kReadAheadBytes = 1024 * 1024;
 
 /// Scans item files for the words of one search on a few worker threads,
 /// each with a scanner of its own, in the order the files were added and as
