@@ -11,6 +11,7 @@ Layout under --out (default bench/corpus):
 
   door/                 the door's home and index directory (operator files, DIR.FIL, BASE.FIL)
   door/drive/lib/dNN/   the items, 20 directories, 1104 items; DIR.FIL names them X:\\LIB\\DNN
+  door-Nx/              with --scales N: the same layout, every text N times as long
   builder-N/            the builder's index directory: DIR.FIL, 20 directories of N items
                         (hard links to the door's item files, so the disk holds them once)
   corpus.json           what the benchmark needs: search words, item paths, stamp
@@ -40,6 +41,10 @@ ONE_WORD_EVERY = 97
 # all three stand on one line only in a few texts.
 THREE_WORDS = ("copper", "kettle", "harbour")
 THREE_WORDS_EVERY = 89
+# The common word: every letter of it is among the commonest of the texts,
+# so a finder keyed on one byte meets it everywhere; it stands in a few texts.
+COMMON_WORD = "senator"
+COMMON_WORD_EVERY = 101
 # The keyword search: five words from the keyword vocabulary.
 FIVE_KEYWORDS = ("modem", "cable", "speed", "serial", "error")
 
@@ -224,6 +229,7 @@ def item_text(prng, n, pool, fortunes, size):
     length = 0
     plant_one = n % ONE_WORD_EVERY == 13
     plant_three = n % THREE_WORDS_EVERY == 7
+    plant_common = n % COMMON_WORD_EVERY == 29
     while length < size:
         if coloured and prng.below(40) == 0:
             head = pool[prng.below(len(pool))][:40].upper()
@@ -242,6 +248,9 @@ def item_text(prng, n, pool, fortunes, size):
     if plant_three:
         at = prng.below(len(lines))
         lines.insert(at, b"Down at the Harbour the old copper KETTLE sang on the stove all night.")
+    if plant_common:
+        at = prng.below(len(lines))
+        lines.insert(at, b"The old Senator read the letter twice and put it back in the drawer.")
     return lines
 
 
@@ -278,13 +287,15 @@ def stamp_of(fortunes_used):
     return digest.hexdigest()[:16]
 
 
-def make_door(out, examples, nelkkey):
+def make_door(out, examples, nelkkey, scale=1):
+    """The door's home: the library of 1104 items, each text `scale` times
+    as long as in the plain library (door/ for 1, door-<scale>x/ else)."""
     prng = Prng(SEED)
     fortunes = fortune_lines()
-    forbidden = (ONE_WORD,) + THREE_WORDS
+    forbidden = (ONE_WORD, COMMON_WORD) + THREE_WORDS
     pool = make_line_pool(prng, 30000, THREE_WORDS)
     pool = [line for line in pool if ONE_WORD.encode() not in line.lower()]
-    home = os.path.join(out, "door")
+    home = os.path.join(out, door_directory(scale))
     if os.path.exists(home):
         shutil.rmtree(home)
     os.makedirs(home)
@@ -306,7 +317,7 @@ def make_door(out, examples, nelkkey):
         for _ in range(per_dir):
             n += 1
             name = "IT%06d.TXT" % n
-            size = int(math.exp(log_min + (log_max - log_min) * prng.unit()))
+            size = int(math.exp(log_min + (log_max - log_min) * prng.unit())) * scale
             head = [keyword_line(prng, forbidden).encode(), title_line(prng).encode()]
             body = item_text(prng, n, pool, fortunes, size)
             path = os.path.join(rel, name)
@@ -323,7 +334,12 @@ def make_door(out, examples, nelkkey):
         "one_word_files": one_word_files,
         "three_word_files": three_word_files,
         "fortunes": len(fortunes) > 0,
+        "home": home,
     }
+
+
+def door_directory(scale):
+    return "door" if scale == 1 else "door-%dx" % scale
 
 
 def make_builder(out, door_items, per_dir, nelkkey):
@@ -366,6 +382,9 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "corpus"))
     parser.add_argument("--examples", default=os.path.join(here, "..", "examples"))
     parser.add_argument("--nelkkey", required=True, help="the builder, to make BASE.FIL")
+    parser.add_argument("--scales", type=lambda text: [int(x) for x in text.split(",") if x],
+                        default=[], help="also libraries of texts this many times as long "
+                        "(e.g. 4,16), made once each")
     parser.add_argument("--builder-items", type=int, default=1100,
                         help="items in each of the builder's 20 directories")
     options = parser.parse_args()
@@ -382,6 +401,13 @@ def main():
         print("make_corpus: generating the door's library (1104 items)...", file=sys.stderr)
         door = make_door(out, options.examples, options.nelkkey)
         meta = {"stamp": stamp, "door": door, "builders": {}}
+    scaled = meta.setdefault("scaled", {})
+    for scale in [s for s in options.scales if s != 1]:  # 1 is the door's own library
+        if str(scale) not in scaled or not os.path.exists(
+                os.path.join(scaled[str(scale)]["home"], "BASE.FIL")):
+            print("make_corpus: generating the door's library of %dx texts..." % scale,
+                  file=sys.stderr)
+            scaled[str(scale)] = make_door(out, options.examples, options.nelkkey, scale)
     builders = meta.setdefault("builders", {})
     key = str(options.builder_items)
     if key not in builders or not os.path.exists(os.path.join(builders[key]["home"], "DIR.FIL")):
@@ -389,7 +415,8 @@ def main():
               options.builder_items, file=sys.stderr)
         builders[key] = make_builder(out, meta["door"]["items"], options.builder_items,
                                      options.nelkkey)
-    meta["words"] = {"one": ONE_WORD, "three": list(THREE_WORDS), "five": list(FIVE_KEYWORDS)}
+    meta["words"] = {"one": ONE_WORD, "three": list(THREE_WORDS), "five": list(FIVE_KEYWORDS),
+                     "common": COMMON_WORD}
     with open(meta_path, "w") as f:
         json.dump(meta, f)
     print(meta_path)

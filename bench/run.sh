@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds nelk in Release, makes the benchmark corpus (cached) and runs every benchmark pair.
 #
-#   bench/run.sh            7 rounds, 10 s idle, the builder on 20 x 1100 items; writes bench/results.md
+#   bench/run.sh            7 rounds, 10 s idle, the builder on 20 x 1100 items, the scan rows on
+#                           texts 1, 4 and 16 times as long; writes bench/results.md
 #   bench/run.sh --quick    3 rounds, 3 s idle, the builder on 20 x 200 items, 2 pairs of each line
-#                           row a round; writes bench/results-quick.md
+#                           row a round, the scan rows on 1x and 4x texts; writes bench/results-quick.md
 #   bench/run.sh --rounds N
 #   bench/run.sh --only PAIR[,PAIR]   some pairs only (see bench/README.md); writes no results file
 #   bench/run.sh --modes ANSI,ASCII   the line rows in these display modes only
@@ -14,16 +15,18 @@ rounds=7
 idle=10
 builder_items=1100
 line_repeats=3
+scan_scales=1,4,16
 results=bench/results.md
 only=""
 modes=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) rounds=3 idle=3 builder_items=200 line_repeats=2 results=bench/results-quick.md ;;
+    --quick) rounds=3 idle=3 builder_items=200 line_repeats=2 results=bench/results-quick.md
+      scan_scales=1,4 ;;
     --rounds) rounds="$2"; shift ;;
     --only) only="$2"; shift ;;
     --modes) modes="$2"; shift ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -66,11 +69,12 @@ cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   bench/caller_reader.cpp -o "$build/caller_reader"
 
 python3 bench/make_corpus.py --nelkkey "$build/src/builder/nelkkey" \
-  --builder-items "$builder_items" >/dev/null
+  --builder-items "$builder_items" --scales "${scan_scales#1,}" >/dev/null
 
 python3 bench/bench.py --nelk "$build/src/door/nelk" --nelkkey "$build/src/builder/nelkkey" \
   --search-bench "$build/search_bench" --reader "$build/caller_reader" --rounds "$rounds" \
   --idle "$idle" --builder-items "$builder_items" --line-repeats "$line_repeats" \
+  --scan-scales "$scan_scales" \
   --raw "$build/bench-samples.json" \
   --captures "$build/captures" \
   ${results:+--results "$results"} ${only:+--only "$only"} ${modes:+--modes "$modes"}
