@@ -56,6 +56,8 @@ def round_summary(got, modes):
                 if got[key]:
                     parts.append("%s %.0f/%.0f MB/s" % (key, got[key][0] / 1e6,
                                                         got[key + " cat"][0] / 1e6))
+    if got["find"]:
+        parts.append("find %.2f/%.2f ms" % (got["find"][0] * 1e3, got["find grep"][0] * 1e3))
     if got["nelkkey"]:
         parts.append("nelkkey %.0f/%.0f ms" % (got["nelkkey"][0] * 1e3, got["head"][0] * 1e3))
     for line in LINES:
@@ -133,6 +135,14 @@ def build_table(s, setup, idle_seconds, modes):
                 rows.append(["%s, %s, %s (throughput)" % (what[step], LINE_LABELS[line], mode.name),
                              mbs(a), "cat of its bytes: " + mbs(c), "%.2f" % (a / c), ">= 0.9",
                              a / c >= 0.9])
+    if s["find"]:
+        f, g = med(s["find"]), med(s["find grep"])
+        rows.append(["the viewer's / to the page of a hit %.0f KiB into the %d KiB item, "
+                     "24 lines a page (pty)" % (setup.find.offset / 1024,
+                                                setup.find.item_bytes // 1024),
+                     "%.2f ms" % (f * 1e3), "grep -n -F -i -m 1: %.2f ms" % (g * 1e3),
+                     "%.2f" % (f / g), "<= 1.0",
+                     f / g <= 1.0])
     if s["cat_start"]:
         st, cs = med(s["start"]), med(s["cat_start"])
         rows.append(["start-up to the logo question, %d items (pty)" % len(setup.items), ms(st),
