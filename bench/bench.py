@@ -23,6 +23,7 @@ import time
 
 import find_row
 import lines
+import scan_rows
 from lines import (READERS, BenchError, Channel, cat_over, now, open_pty, reap, spawn,
                    tcp_pair, tool)
 from rows import (LINE_STEPS, LINES, MODES, build_table, machine, notes, render, round_summary,
@@ -376,7 +377,7 @@ def head_run(setup):
 # reader check (cat through each of READERS).
 LINE_PAIRS = ["%s-%s" % (step, line) for step in LINE_STEPS for line in LINES]
 PAIRS = ["startup", "fulltext1", "fulltext3"] + LINE_PAIRS + ["idle", "keywords", "index",
-                                                               "reader"]
+                                                               "reader", "scan"]
 
 # The find row (find_row.py): the viewer's / beside grep -n.
 PAIRS += ["find"]
@@ -539,6 +540,9 @@ def run_rounds(setup, rounds, idle_seconds, log, only, modes, captures,
             find_call = Door(setup.find, "pty", find_row.MODE)
             find_row.find_round(setup.find, find_call, run_timed, pair, r, got)
             finish(find_call, got)
+        if "scan" in only:
+            scan_rows.scan_round(setup.scan_rows, setup.scan_libraries, w, setup.search_bench,
+                                 child_env({}), r, got)
 
         if counted:
             for k, v in got.items():
@@ -576,6 +580,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--builder-items", type=int, default=1100)
+    parser.add_argument("--scan-scales", default="1,4,16",
+                        help="the libraries of the scan rows: texts this many times as long")
     parser.add_argument("--line-repeats", type=int, default=LINE_REPEATS,
                         help="door/cat pairs of each line row in a round")
     parser.add_argument("--results", default=None, help="write the table there too")
@@ -602,6 +608,9 @@ def main():
     with open(os.path.join(args.corpus, "corpus.json")) as f:
         corpus = json.load(f)
     setup = Setup(args, corpus)
+    setup.scan_libraries = scan_rows.libraries(
+        args.corpus, corpus, [int(x) for x in args.scan_scales.split(",") if x])
+    setup.scan_rows = scan_rows.rows_for(setup.scan_libraries)
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 
     def log(text):
@@ -630,6 +639,8 @@ def main():
     info["rounds"] = args.rounds
     rows = build_table(s, setup, args.idle, modes)
     table = render(rows, info, extra)
+    if "scan" in only:
+        table += "\n" + scan_rows.render(setup.scan_rows, s)
     print(table)
     if args.results:
         commit = subprocess.run(["git", "-C", here, "describe", "--always", "--dirty"],
