@@ -19,6 +19,7 @@
 #include "door/terminal_questions.h"
 #include "door/watchdog.h"
 #include "door/welcome_screens.h"
+#include "platform/peer_address.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -149,11 +150,20 @@ void CheckDriver(Call& call) {
   ExitDoor(call, kExitFatal);
 }
 
+// A caller on a TCP socket: where the call comes from, which tells calls of
+// one name apart in the log (every guest of a telnet service is GUEST).
+void LogCallerAddress(Call& call) {
+  if (const std::optional<PeerAddress> peer = TcpPeerOf(call.lineFd)) {
+    WriteLog(call, "From: " + peer->address + " " + std::to_string(peer->port));
+  }
+}
+
 // The loaders, in the order the caller meets them.
 void LoadScreens(Call& call) {
   ShowLoading(call);
   LoadDirectoryList(call);
   ReadCallerFile(call);
+  LogCallerAddress(call);
   LoadItemIndex(call);
   ShowLogo(call);
   const CallState& state = call.state;
@@ -198,6 +208,8 @@ void ApplySwitches(Call& call, const std::vector<Switch>& switches) {
 void StartUp(Call& call, const DoorHost& host, std::string_view commandLine,
              const char* nelkValue) {
   const std::vector<Switch> switches = ReadSwitches(commandLine);
+  // Known before anything can be logged, so that every line of the call has it.
+  call.state.node = NodeOfSwitches(switches);
   OpenLineAndConsole(call, host, PortOfSwitches(switches));
   ClearLocalScreen(call.io);
   EnterHomeDirectory(call, nelkValue);

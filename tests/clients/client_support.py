@@ -108,15 +108,27 @@ class ScratchSetup:
             for name in files:
                 os.utime(os.path.join(folder, name), (ITEM_DATE, ITEM_DATE))
 
-    def log_lines(self):
-        """The texts of NELK.LOG's lines, without their date and time."""
+    def log_entries(self):
+        """NELK.LOG's lines as (pid, text): the door's process id of a line
+        that begins "Pid <n>: " after its date and time (else None), and the
+        text after them."""
         try:
             with open(self.path("NELK.LOG"), "rb") as log:
                 raw = log.read().decode("cp437")
         except FileNotFoundError:
             return []
-        return [re.sub(r"^\d\d-\d\d-\d{4} / \d\d:\d\d:\d\d ", "", line)
-                for line in raw.splitlines() if line]
+        entries = []
+        for line in raw.splitlines():
+            if not line:
+                continue
+            text = re.sub(r"^\d\d-\d\d-\d{4} / \d\d:\d\d:\d\d ", "", line)
+            tagged = re.match(r"Pid (\d+): (.*)$", text, re.S)
+            entries.append((int(tagged.group(1)), tagged.group(2)) if tagged else (None, text))
+        return entries
+
+    def log_lines(self):
+        """The texts of NELK.LOG's lines, without their date, time and pid."""
+        return [text for _, text in self.log_entries()]
 
 
 class Listener:

@@ -10,6 +10,7 @@
 # the menu answers, and log-off closes the connection.
 import argparse
 import os
+import re
 import shutil
 import signal
 import socket
@@ -67,7 +68,13 @@ def call(telnet, door, setup, inetd):
         status = session.wait_exit()
         check(os.WIFEXITED(status), "telnet ended by signal %d" % os.WTERMSIG(status))
         log = wait_for_log_end(setup, "* OFFLINE *")
-        check(log[:2] == ["Online: GUEST", "MODE: ANSI / A"], "NELK.LOG: %r" % log)
+        # As the socket unit's comment tells the sysop: the door's pid on
+        # every line, the caller's address after the name.
+        check(len(log) > 2 and log[0] == "Online: GUEST"
+              and re.fullmatch(r"From: 127\.0\.0\.1 \d+", log[1])
+              and log[2] == "MODE: ANSI / A", "NELK.LOG: %r" % log)
+        pids = {pid for pid, _ in setup.log_entries()}
+        check(len(pids) == 1 and None not in pids, "NELK.LOG's pids: %r" % pids)
     finally:
         if session:
             session.close()

@@ -197,8 +197,12 @@ def call(telnet, door, setup):
         log = wait_for_log_end(setup, "* OFFLINE *")
         # The listener's -CAUTO asked the terminal, which here (a test's
         # pseudo-terminal, no emulator behind it) gives no answer: CP437.
-        check(log[:3] == ["Charset: CP437", "Online: GUEST", "MODE: ANSI / A"],
-              "NELK.LOG: %r" % log)
+        # The caller's address follows the name; every line names the door.
+        check(len(log) > 3 and log[:2] == ["Charset: CP437", "Online: GUEST"]
+              and re.fullmatch(r"From: 127\.0\.0\.1 \d+", log[2])
+              and log[3] == "MODE: ANSI / A", "NELK.LOG: %r" % log)
+        pids = {pid for pid, _ in setup.log_entries()}
+        check(pids == {door_pid}, "NELK.LOG's pids %r, the door's %d" % (pids, door_pid))
     finally:
         if session:
             session.close()

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
+#include <string>
 
 #include "fakes/fake_call.h"
 
@@ -24,31 +26,47 @@ TEST(FormatLogLine, DateSlashTimeBlankTextCrLf) {
   struct Case {
     const char* name;
     std::string text;
-    std::optional<int> node;
+    std::string tag;
     std::string line;
   };
   const Case kCases[] = {
-      {"a text", "Online: JOHN", std::nullopt, "03-05-1991 / 14:07:09 Online: JOHN\r\n"},
+      {"a text", "Online: JOHN", "", "03-05-1991 / 14:07:09 Online: JOHN\r\n"},
       // A name from outside cannot add a line of its own to the log.
-      {"line ends", "Online: A\nfake line\r\xa0", std::nullopt,
+      {"line ends", "Online: A\nfake line\r\xa0", "",
        "03-05-1991 / 14:07:09 Online: A?fake line?\xa0\r\n"},
       // Nor send a terminal that shows the log an escape sequence or a DEL.
-      {"escapes", "Online: \x1b[2J\x1b]0;X\a\x7f", std::nullopt,
+      {"escapes", "Online: \x1b[2J\x1b]0;X\a\x7f", "",
        "03-05-1991 / 14:07:09 Online: ?[2J?]0;X??\r\n"},
       // Nor one that reads the 8-bit controls (155 is ESC [, 157 a title's
       // start); the bytes from 160 stay.
-      {"8-bit controls", "Online: \x9b" "2J\x9d" "0;X\x80\x9f\xa0\xff", std::nullopt,
+      {"8-bit controls", "Online: \x9b" "2J\x9d" "0;X\x80\x9f\xa0\xff", "",
        "03-05-1991 / 14:07:09 Online: ?2J?0;X??\xa0\xff\r\n"},
-      // The node comes after the date and time, before the text.
-      {"node 3", "Online: ANNA", 3, "03-05-1991 / 14:07:09 Node 3: Online: ANNA\r\n"},
-      {"node 0", "* OFFLINE *", 0, "03-05-1991 / 14:07:09 Node 0: * OFFLINE *\r\n"},
-      {"node 32767, escapes", "Online: \x1b[2J", 32767,
+      // The tag comes after the date and time, before the text.
+      {"node 3", "Online: ANNA", LogTag(3, 4711), "03-05-1991 / 14:07:09 Node 3: Online: ANNA\r\n"},
+      {"node 0", "* OFFLINE *", LogTag(0, 4711), "03-05-1991 / 14:07:09 Node 0: * OFFLINE *\r\n"},
+      {"node 32767, escapes", "Online: \x1b[2J", LogTag(32767, 4711),
        "03-05-1991 / 14:07:09 Node 32767: Online: ?[2J\r\n"},
+      {"no node", "Online: ANNA", LogTag(std::nullopt, 4711),
+       "03-05-1991 / 14:07:09 Pid 4711: Online: ANNA\r\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.line, FormatLogLine(when, c.text, c.node));
+    EXPECT_EQ(c.line, FormatLogLine(when, c.tag, c.text));
   }
+}
+
+// Calls without a node share the log told apart by their process ids.
+TEST(WriteLog, ALineWithoutANodeNamesTheDoorsProcess) {
+  FakeCall fake;
+  fake.Connect(kLocalPort);
+  WriteLog(fake.call, "one");
+  fake.call.state.node = 7;
+  WriteLog(fake.call, "two");
+  const std::string log = fake.dir.Read("NELK.LOG");
+  const std::string pid = "Pid " + std::to_string(getpid()) + ": one\r\n";
+  ASSERT_GE(log.size(), 22 + pid.size()) << log;
+  EXPECT_EQ(log.substr(22, pid.size()), pid) << log;
+  EXPECT_TRUE(log.ends_with(" Node 7: two\r\n")) << log;
 }
 
 TEST(WriteLog, AppendsLineAfterLineAndAfterARestart) {

@@ -87,8 +87,10 @@ class BoardCall : public ::testing::Test {
     const std::optional<ExitStatus> status = door.WaitExit(kBound);
     EXPECT_TRUE(status) << door.Describe();
     EXPECT_TRUE(NoSanitizerReport(door));
+    Texts log = DoorLogTexts(dir_.path());
+    EXPECT_TRUE(TakeCallerAddress(log, door));
     return {status.value_or(KilledBy(SIGKILL)), door.CallerBytes(), door.LocalScreenBytes(),
-            DoorLogTexts(dir_.path())};
+            std::move(log)};
   }
 
   void Remove(const std::string& name) const { std::remove(dir_.PathOf(name).c_str()); }
@@ -352,7 +354,9 @@ TEST(BadItems, BinaryNulLongAndCutFilesAreIndexedSearchedAndShown) {
                  "Reading D:\\ITEMS\\BINARY.TXT", "Reading D:\\ITEMS\\EOF.TXT"};
     if (ascii) log.push_back("Reading D:\\ITEMS\\LONG.TXT");
     log.insert(log.end(), {"Reading D:\\ITEMS\\NULTEXT.TXT", "ERROR:  CODE= 62", "* OFFLINE *"});
-    EXPECT_EQ(DoorLogTexts(dir.path()), log);
+    Texts logged = DoorLogTexts(dir.path());
+    EXPECT_TRUE(TakeCallerAddress(logged, door));
+    EXPECT_EQ(logged, log);
   }
 }
 

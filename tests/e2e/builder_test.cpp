@@ -280,7 +280,8 @@ TEST_F(BuilderTest, NothingToIndexGivesAnEmptyIndex) {
   WriteIndexFile("BASE.FIL", "the old index");
   const Finished end = Run({});
   EXPECT_EQ(end.status, Exited(3));
-  const std::string here = HostDirectory(Index("")) + " (the current directory, which holds no DIR.FIL)";
+  const std::string here =
+      HostDirectory(Index("")) + " (the current directory, which holds no DIR.FIL)";
   EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + here + Blanks(10) + "\n" + kDone);
   EXPECT_EQ(IndexFile("BASE.FIL"), "");
   EXPECT_EQ(IndexFile("NELKKEY.LOG"), "Empty or illegal directory: " + here + "\r\n");
@@ -443,6 +444,8 @@ class KeptIndexTest : public BuilderTest {
       Record("BOLD.TXT", "OLD", "The old item") + Record("BTWO.TXT", "TWO", "");
 };
 
+using Args = std::vector<std::string>;
+
 // Root opens any directory whatever its mode, so the unopenable ones are a
 // missing one, a regular file and a link that leads nowhere.
 TEST_F(KeptIndexTest, AnUnopenableDirectoryOrAnEmptyRunKeepsTheOldIndexUnlessForced) {
@@ -493,7 +496,7 @@ TEST_F(KeptIndexTest, AnUnopenableDirectoryOrAnEmptyRunKeepsTheOldIndexUnlessFor
     std::sort(names.begin(), names.end());
     for (const bool quiet : {false, true}) {
       std::filesystem::remove(Index("NELKKEY.LOG"));
-      const Finished kept = Run(quiet ? std::vector<std::string>{"-Q"} : std::vector<std::string>{});
+      const Finished kept = Run(quiet ? std::vector<std::string>{"-Q"} : Args());
       EXPECT_EQ(kept.status, Exited(1)) << c.what << ": " << kept.diagnostics;
       EXPECT_TRUE(kept.screen.ends_with(Lines(c.reasons, "\n") + hint))
           << c.what << ": " << Printable(kept.screen);
@@ -534,9 +537,11 @@ TEST_F(BoardTest, WithoutForceTheMissingDirectoryKeepsTheOldIndex) {
 TEST_F(BoardTest, RunElsewhereTheMessageNamesTheDirectoryItIndexed) {
   const std::string home = dir_.MakeDir("home");
   const Finished end = Run({}, LineKind::kLocalPipes, kBuilderBinary, home);
-  const std::string named = HostDirectory(home) + " (the current directory, which holds no DIR.FIL)";
+  const std::string named =
+      HostDirectory(home) + " (the current directory, which holds no DIR.FIL)";
   EXPECT_EQ(end.status, Exited(3)) << end.diagnostics;
-  EXPECT_EQ(end.screen, kBanner + "Empty or illegal directory " + named + Blanks(10) + "\n" + kDone);
+  EXPECT_EQ(end.screen,
+            kBanner + "Empty or illegal directory " + named + Blanks(10) + "\n" + kDone);
   EXPECT_EQ(dir_.ReadFile("home/NELKKEY.LOG"), "Empty or illegal directory: " + named + "\r\n");
   EXPECT_EQ(IndexFile("BASE.FIL"), "the old index");
 }

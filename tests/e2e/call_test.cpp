@@ -10,6 +10,7 @@
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
 #include "harness/terminal_settings.h"
+#include "harness/test_board.h"
 #include "support/scratch_dir.h"
 
 namespace nelk {
@@ -79,6 +80,12 @@ class CallTest : public ::testing::Test {
     EXPECT_EQ("", log.error);
     return LogTexts(log);
   }
+  // The log of the door's call, its caller's address checked and taken out.
+  std::vector<std::string> Log(const DoorProcess& door) const {
+    std::vector<std::string> log = Log();
+    EXPECT_TRUE(TakeCallerAddress(log, door));
+    return log;
+  }
 
   // Answers each prompt with its keys, in order.
   static ::testing::AssertionResult Converse(
@@ -123,7 +130,7 @@ TEST_F(CallTest, WholeCallFromTheLoadingScreenToLogOffByteForByte) {
                 Printable(door.LocalScreenBytes()));
     }
     const std::vector<std::string> log = {"Online: JOHN", "MODE: ANSI / B", "* OFFLINE *"};
-    EXPECT_EQ(log, Log());
+    EXPECT_EQ(log, Log(door));
     std::remove((dir_.path() + "/NELK.LOG").c_str());
   }
 }
@@ -231,7 +238,7 @@ TEST_F(CallTest, ShortTimeOrIdleLimitLogsTheCallerOff) {
     ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
     EXPECT_GT(Clock::now() - timeUp, 1500ms);
     EXPECT_EQ(std::string::npos, door.CallerBytes().find("Log off?"));
-    EXPECT_EQ(std::vector<std::string>({"Online: X", "MODE: ANSI / A", "* OFFLINE *"}), Log());
+    EXPECT_EQ(std::vector<std::string>({"Online: X", "MODE: ANSI / A", "* OFFLINE *"}), Log(door));
   }
 }
 
@@ -258,7 +265,7 @@ TEST_F(CallTest, Utf8ConsoleShowsTheCodePageWhileTheCallerGetsItsBytes) {
     ASSERT_TRUE(door.ReadUntil(Side::kCaller, "Abmelden? ", kBound));
     ASSERT_TRUE(door.Send("J\r"));
     ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
-    EXPECT_EQ("MODE: ANSI / B", Log()[1]);
+    EXPECT_EQ("MODE: ANSI / B", Log(door)[1]);
   }
 }
 

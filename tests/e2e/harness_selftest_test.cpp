@@ -92,6 +92,8 @@ TEST(DoorLogTest, ParsesWellFormedLinesAndNamesTheFirstBadOne) {
       {"hour 24", "03-05-1991 / 24:07:09 text\r\n", {}, false},
       {"no blank before text", "03-05-1991 / 14:07:09text\r\n", {}, false},
       {"slashes in date", "03/05/1991 / 14:07:09 text\r\n", {}, false},
+      {"a pid", "03-05-1991 / 14:07:09 Pid 4711: Online: X\r\n", {"Online: X"}, true},
+      {"no pid", "03-05-1991 / 14:07:09 Pid x: Online\r\n", {"Pid x: Online"}, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -101,12 +103,15 @@ TEST(DoorLogTest, ParsesWellFormedLinesAndNamesTheFirstBadOne) {
       EXPECT_EQ(LogTexts(log), c.texts);
     }
   }
-  const ParsedLog stamped = ParseDoorLog("03-05-1991 / 14:07:09 x\r\n");
-  ASSERT_EQ(stamped.lines.size(), 1u);
+  const ParsedLog stamped =
+      ParseDoorLog("03-05-1991 / 14:07:09 x\r\n03-05-1991 / 14:07:10 Pid 12: y\r\n");
+  ASSERT_EQ(stamped.lines.size(), 2u);
   const LogLine& line = stamped.lines[0];
   EXPECT_EQ((std::vector<int>{line.month, line.day, line.year, line.hour, line.minute,
                               line.second}),
             (std::vector<int>{3, 5, 1991, 14, 7, 9}));
+  EXPECT_EQ(line.pid, std::nullopt);
+  EXPECT_EQ(stamped.lines[1].pid, 12);
 }
 
 TEST(DoorProcessTest, EachLineKindGivesTheChildExactlyItsDescriptors) {

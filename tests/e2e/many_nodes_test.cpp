@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -255,7 +256,7 @@ class Node {
 
 // Three doors at once on one home, their steps interleaved: two name their
 // nodes with -O, one has no node. Each line of the shared log tells whose it
-// is: "Node 1: ...", "Node 2: ...", and the untagged lines of the third.
+// is: "Node 1: ...", "Node 2: ...", and the third's "Pid <n>: ...".
 TEST(ManyNodes, EveryLogLineNamesTheNodeItCameFrom) {
   const ScratchDir home;
   WriteBoard(home, NumberedItems(3));
@@ -293,11 +294,16 @@ TEST(ManyNodes, EveryLogLineNamesTheNodeItCameFrom) {
       {"Online: CARL", "MODE: ANSI / A", "* OFFLINE *"},
   };
   std::vector<std::vector<std::string>> byDoor(std::size(kDoors));
-  for (const std::string& text : LogTexts(log)) {
+  for (const LogLine& line : log.lines) {
+    const std::string& text = line.text;
     size_t door = 2;
     if (text.rfind("Node 1: ", 0) == 0) door = 0;
     if (text.rfind("Node 2: ", 0) == 0) door = 1;
+    EXPECT_EQ(line.pid, door == 2 ? std::optional<int>(doors[2]->pid()) : std::nullopt) << text;
     byDoor[door].push_back(text.substr(kDoors[door].tag.size()));
+  }
+  for (size_t door = 0; door < doors.size(); ++door) {
+    EXPECT_TRUE(TakeCallerAddress(byDoor[door], *doors[door])) << door;
   }
   EXPECT_EQ(kTexts, byDoor);
 }

@@ -20,6 +20,7 @@
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
 #include "harness/process_memory.h"
+#include "harness/test_board.h"
 #include "harness/unique_fd.h"
 #include "launcher/drop_file_samples.h"
 #include "support/scratch_dir.h"
@@ -363,7 +364,9 @@ TEST_F(NelkdropRealDoorTest, TheCallerOnTheInheritedSocketLogsOff) {
     ASSERT_TRUE(door.Send(keys));
   }
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
-  EXPECT_EQ(Log(), kCallLog);
+  std::vector<std::string> log = Log();
+  EXPECT_TRUE(TakeCallerAddress(log, door));
+  EXPECT_EQ(log, kCallLog);
 }
 
 TEST_F(NelkdropRealDoorTest, ControlBytesOfTheDropFilesNameReachTheLogAsQuestionMarks) {
@@ -394,7 +397,10 @@ TEST_F(NelkdropRealDoorTest, TheCallerOnTheConnectionBackLogsOff) {
               static_cast<ssize_t>(std::strlen(keys)));
   }
   EXPECT_EQ(door.WaitExit(kBound), Exited(0)) << door.Describe();
-  EXPECT_EQ(Log(), kCallLog);
+  // The door's peer is the BBS's end of the connection it made.
+  std::vector<std::string> log = kCallLog;
+  log.insert(log.begin() + 1, "Node 1: From: 127.0.0.1 " + std::to_string(bbs.port()));
+  EXPECT_EQ(Log(), log);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "harness/door_process.h"
 #include "harness/printable_bytes.h"
 #include "harness/terminal_settings.h"
+#include "harness/test_board.h"
 #include "support/scratch_dir.h"
 
 namespace nelk {
@@ -288,7 +289,9 @@ TEST_F(DoorStartupTest, WithoutAnyTerminalTheLocalOutputIsDropped) {
   EXPECT_EQ(door.WaitExit(kEndBound), Exited(0)) << door.Describe();
   EXPECT_EQ(Printable(door.LocalScreenBytes()), "");
   EXPECT_FALSE(Contains(door.CallerBytes(), "Command error")) << door.Describe();
-  EXPECT_EQ(LogTextsIn(dir_.path()), CallLog({"Command error: -X"}, "", "ASCII"));
+  std::vector<std::string> log = LogTextsIn(dir_.path());
+  EXPECT_TRUE(TakeCallerAddress(log, door));
+  EXPECT_EQ(log, CallLog({"Command error: -X"}, "", "ASCII"));
 }
 
 // A home directory that cannot be entered leaves the door where it started,

@@ -1,7 +1,10 @@
 // A call wired to a fake clock, line and console, in a scratch directory.
 #include "fakes/fake_call.h"
 
+#include <unistd.h>
+
 #include <sstream>
+#include <utility>
 
 #include "door/watchdog.h"
 
@@ -40,11 +43,14 @@ DoorHost FakeCall::Host() {
 
 std::vector<std::string> FakeCall::LogTexts() const {
   std::vector<std::string> texts;
+  const std::string pidTag = "Pid " + std::to_string(getpid()) + ": ";
   std::istringstream log(dir.Read("NELK.LOG"));
   std::string entry;
   while (std::getline(log, entry)) {
     if (!entry.empty() && entry.back() == '\r') entry.pop_back();
-    texts.push_back(entry.size() > 22 ? entry.substr(22) : entry);
+    std::string text = entry.size() > 22 ? entry.substr(22) : entry;
+    if (text.starts_with(pidTag)) text.erase(0, pidTag.size());
+    texts.push_back(std::move(text));
   }
   return texts;
 }

@@ -42,7 +42,8 @@ class FakeCall {
   DoorHost Host();
   /// The ports start-up asked for (-1 when it opened no line).
   int openedPort() const { return openedPort_; }
-  /// The log lines' texts (date and time cut off).
+  /// The log lines' texts (date and time cut off, and the "Pid <n>: " of
+  /// this process, which a line without a node begins with).
   std::vector<std::string> LogTexts() const;
 
   CallDir dir;

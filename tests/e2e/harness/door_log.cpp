@@ -27,6 +27,19 @@ int Digits(std::string_view line, size_t at, size_t count) {
   return value;
 }
 
+// "Pid <digits>: " at the start of the text moves into the line's pid.
+void TakePid(LogLine& line) {
+  constexpr std::string_view kPid = "Pid ";
+  if (!line.text.starts_with(kPid)) return;
+  const size_t digits = line.text.find_first_not_of("0123456789", kPid.size());
+  if (digits == kPid.size() || digits == std::string::npos || digits - kPid.size() > 9 ||
+      line.text.compare(digits, 2, ": ") != 0) {
+    return;
+  }
+  line.pid = std::stoi(line.text.substr(kPid.size(), digits - kPid.size()));
+  line.text.erase(0, digits + 2);
+}
+
 std::optional<LogLine> ParseLine(std::string_view line) {
   if (!HasStampShape(line)) return std::nullopt;
   LogLine parsed;
@@ -37,6 +50,7 @@ std::optional<LogLine> ParseLine(std::string_view line) {
   parsed.minute = Digits(line, 16, 2);
   parsed.second = Digits(line, 19, 2);
   parsed.text = std::string(line.substr(kStampLength));
+  TakePid(parsed);
   const bool inRange = parsed.month >= 1 && parsed.month <= 12 && parsed.day >= 1 &&
                        parsed.day <= 31 && parsed.hour <= 23 && parsed.minute <= 59 &&
                        parsed.second <= 59;

@@ -1,9 +1,12 @@
 // The door (or any program) run as a BBS runs it for one caller, seen from the caller's and the sysop's side.
 #include "harness/door_process.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +141,11 @@ int DoorProcess::AttachTerminal(Channel& channel, ChildSpec& launch, ChildEnds& 
 
 int DoorProcess::AttachSocket(Channel& channel, ChildEnds& childEnds) {
   TcpPair tcp = MakeLoopbackTcpPair();
+  sockaddr_in client{};
+  socklen_t size = sizeof client;
+  if (getsockname(tcp.client.get(), reinterpret_cast<sockaddr*>(&client), &size) == 0) {
+    callerPort_ = ntohs(client.sin_port);
+  }
   channel.present = true;
   channel.fd = std::move(tcp.client);
   childEnds.push_back(std::move(tcp.server));

@@ -107,6 +107,9 @@ class DoorProcess {
   pid_t pid() const { return pid_; }
   /// True for the kinds with a caller (kStdioPty and the telnet kinds).
   bool HasCaller() const { return caller_.present; }
+  /// The port of the harness's end of the caller's TCP connection, at which
+  /// the door sees its caller; 0 for a line that is no TCP socket.
+  int CallerPort() const { return callerPort_; }
 
   /// Sends bytes from the caller (the client socket, the pty master); in the
   /// local kinds from the local keyboard. False when they could not all be
@@ -197,6 +200,7 @@ class DoorProcess {
   Channel local_;
   Channel diagnostics_;
   pid_t pid_ = -1;
+  int callerPort_ = 0;
   std::optional<ExitStatus> exit_;
 };
 

@@ -1,6 +1,9 @@
 // A small whole board for end-to-end tests: operator files, DIR.FIL, items and BASE.FIL.
 #include "harness/test_board.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "harness/door_log.h"
 #include "harness/printable_bytes.h"
 
@@ -163,6 +166,30 @@ std::vector<std::string> DoorLogTexts(const std::string& directory) {
   std::vector<std::string> texts = LogTexts(log);
   if (!log.error.empty()) texts.push_back("BAD LOG: " + log.error);
   return texts;
+}
+
+::testing::AssertionResult TakeCallerAddress(std::vector<std::string>& log,
+                                             const DoorProcess& door) {
+  constexpr std::string_view kOnline = "Online: ";
+  const auto online = std::find_if(log.begin(), log.end(), [&](const std::string& text) {
+    return text.find(kOnline) != std::string::npos;
+  });
+  if (online == log.end()) return ::testing::AssertionFailure() << "no \"Online: \" in the log";
+  const std::string tag = online->substr(0, online->find(kOnline));
+  const auto next = online + 1;
+  const bool fromNext = next != log.end() && next->starts_with(tag + "From: ");
+  if (door.CallerPort() == 0) {
+    if (!fromNext) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << *next << "\" on a line that is no TCP socket";
+  }
+  const std::string expected = tag + "From: 127.0.0.1 " + std::to_string(door.CallerPort());
+  if (!fromNext || *next != expected) {
+    return ::testing::AssertionFailure()
+           << "no \"" << expected << "\" after \"" << *online << "\": \""
+           << (next == log.end() ? std::string() : *next) << "\"";
+  }
+  log.erase(next);
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace nelk

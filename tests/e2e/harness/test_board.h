@@ -107,4 +107,12 @@ Script Join(const std::vector<Script>& parts);
 /// the wrong form is added as a text beginning "BAD LOG: ".
 std::vector<std::string> DoorLogTexts(const std::string& directory);
 
+/// The door's caller address in the log texts of its call: after the first
+/// "Online: " text, with the same node tag, "From: 127.0.0.1 <port>" with
+/// the port the door sees its caller at when its line is a TCP socket, which
+/// is taken out so that the rest compares as on any other line; no "From: "
+/// text there on any other line. Fails when that does not hold.
+::testing::AssertionResult TakeCallerAddress(std::vector<std::string>& log,
+                                             const DoorProcess& door);
+
 }  // namespace nelk
