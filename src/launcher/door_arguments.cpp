@@ -19,6 +19,12 @@ std::string DoorUserName(const DropFile& drop) {
   return Trim(name);
 }
 
+bool HoldsIdleLimit(const std::vector<std::string>& further) {
+  return std::any_of(further.begin(), further.end(), [](const std::string& argument) {
+    return argument.find("-W") != std::string::npos || argument.find("-w") != std::string::npos;
+  });
+}
+
 std::vector<std::string> DoorArguments(const DropFile& drop, DoorPort port,
                                        const std::vector<std::string>& further) {
   std::vector<std::string> arguments;
@@ -28,6 +34,7 @@ std::vector<std::string> DoorArguments(const DropFile& drop, DoorPort port,
   arguments.push_back(drop.ansi ? "-ANSI" : "-ASCII");
   if (drop.screenLength) arguments.push_back("-L" + std::to_string(*drop.screenLength));
   if (drop.node) arguments.push_back("-O" + std::to_string(*drop.node));
+  if (!HoldsIdleLimit(further)) arguments.emplace_back(kDefaultIdleLimit);
   arguments.insert(arguments.end(), further.begin(), further.end());
   return arguments;
 }

@@ -170,26 +170,29 @@ TEST_F(NelkdropTest, StartsTheDoorInItsPlaceWithTheDropFilesSwitches) {
   const Case kCases[] = {
       {"DOOR32.SYS, the telnet socket inherited as handle 3", "door32.sys",
        DropBytes(kDoor32, {{2, "3"}}), LineKind::kTelnetSocket, {"DOOR32.SYS"},
-       {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1"}, "socket"},
+       {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1", "-W10"}, "socket"},
       {"DOOR32.SYS, LF, no alias, ASCII, handle 0, node 4", "DOOR32.SYS",
        DropBytes(kDoor32, {{2, "0"}, {7, ""}, {10, "0"}, {11, "4"}}, "\n"), LineKind::kStdioPty,
-       {"door32.sys"}, {"-P0", "-NJohn Smith", "-T45", "-ASCII", "-O4"}, "closed"},
+       {"door32.sys"}, {"-P0", "-NJohn Smith", "-T45", "-ASCII", "-O4", "-W10"}, "closed"},
       {"DOOR32.SYS, the handle a pipe, not a socket", "DOOR32.SYS", DropBytes(kDoor32, {{2, "2"}}),
-       LineKind::kStdioPty, {"DOOR32.SYS"}, {"-P0", "-NJohnny", "-T45", "-ANSI", "-O1"},
+       LineKind::kStdioPty, {"DOOR32.SYS"}, {"-P0", "-NJohnny", "-T45", "-ANSI", "-O1", "-W10"},
        "closed"},
       {"DOOR32.SYS, local, switches passed through", "DOOR32.SYS",
        DropBytes(kDoor32, {{1, "0"}, {10, "2"}}), LineKind::kLocalPty,
        {"DOOR32.SYS", "-NSysop", "-B/srv/items"},
-       {"-NJohnny", "-T45", "-ANSI", "-O1", "-NSysop", "-B/srv/items"}, "closed"},
+       {"-NJohnny", "-T45", "-ANSI", "-O1", "-W10", "-NSysop", "-B/srv/items"}, "closed"},
+      {"DOOR32.SYS, the sysop's own idle limit", "DOOR32.SYS", DropBytes(kDoor32, {{1, "0"}}),
+       LineKind::kLocalPty, {"DOOR32.SYS", "-w3"},
+       {"-NJohnny", "-T45", "-ANSI", "-O1", "-w3"}, "closed"},
       {"DOOR32.SYS under another name, a node that is no number", "NODE1.DRP",
        DropBytes(kDoor32, {{1, "0"}, {11, "n/a"}}), LineKind::kLocalPty, {"node1.drp"},
-       {"-NJohnny", "-T45", "-ANSI"}, "closed"},
+       {"-NJohnny", "-T45", "-ANSI", "-W10"}, "closed"},
       {"DOOR.SYS on COM1, ANSI", "DOOR.SYS", DropBytes(kDoorSys), LineKind::kStdioPty,
-       {"DOOR.SYS"}, {"-P0", "-NMJ", "-T50", "-ANSI", "-L25", "-O1"}, "closed"},
+       {"DOOR.SYS"}, {"-P0", "-NMJ", "-T50", "-ANSI", "-L25", "-O1", "-W10"}, "closed"},
       {"door.sys, LF, local, NG, no alias, node 2", "door.sys",
        DropBytes(kDoorSys, {{1, "COM0:"}, {4, "2"}, {20, "NG"}, {36, ""}}, "\n"),
-       LineKind::kLocalPty, {"DOOR.SYS"}, {"-NMary Jones", "-T50", "-ASCII", "-L25", "-O2"},
-       "closed"},
+       LineKind::kLocalPty, {"DOOR.SYS"},
+       {"-NMary Jones", "-T50", "-ASCII", "-L25", "-O2", "-W10"}, "closed"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +213,7 @@ TEST_F(NelkdropTest, FindsTheDoorOnPathWhenItIsNotBesideIt) {
   DoorProcess door(options);
   EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
   EXPECT_EQ(FakeDoorRun("path"),
-            Started(door.pid(), {"-NJohnny", "-T45", "-ANSI", "-O1"}, "closed"));
+            Started(door.pid(), {"-NJohnny", "-T45", "-ANSI", "-O1", "-W10"}, "closed"));
 }
 
 TEST_F(NelkdropTest, ConnectsBackToTheBbsAndGivesTheDoorThatConnection) {
@@ -227,7 +230,8 @@ TEST_F(NelkdropTest, ConnectsBackToTheBbsAndGivesTheDoorThatConnection) {
   EXPECT_TRUE(ReadSocketUntil(connection.get(), received, matched, "door here", door));
   EXPECT_EQ(door.WaitExit(kBound), Exited(7)) << door.Describe();
   EXPECT_EQ(FakeDoorRun("bin"),
-            Started(door.pid(), {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1", "-I"}, "socket"));
+            Started(door.pid(), {"-P3", "-NJohnny", "-T45", "-ANSI", "-O1", "-W10", "-I"},
+                    "socket"));
 }
 
 TEST_F(NelkdropTest, ExitsWithStatus2AndAMessageWhenItCannotStartTheDoor) {

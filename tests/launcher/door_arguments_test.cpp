@@ -96,12 +96,14 @@ TEST(DoorArguments, GivesTheSwitchesInOrderAndTheFurtherOnesAfter) {
   DropFile node = Caller();
   node.node = 3;
   const Case kCases[] = {
-      {"socket", Caller(), 5, {}, {"-P5", "-NJohnny", "-T45", "-ANSI"}},
+      {"socket", Caller(), 5, {}, {"-P5", "-NJohnny", "-T45", "-ANSI", "-W10"}},
       {"stdio, ASCII, screen length, node 0, no time left", ascii, 0, {"-B/srv/items", "-I"},
-       {"-P0", "-NJohn Smith", "-T1", "-ASCII", "-L25", "-O0", "-B/srv/items", "-I"}},
-      {"local, no name", nameless, std::nullopt, {}, {"-T1", "-ANSI"}},
+       {"-P0", "-NJohn Smith", "-T1", "-ASCII", "-L25", "-O0", "-W10", "-B/srv/items", "-I"}},
+      {"local, no name", nameless, std::nullopt, {}, {"-T1", "-ANSI", "-W10"}},
       {"node 3, and a node of the sysop's after it", node, 5, {"-O9"},
-       {"-P5", "-NJohnny", "-T45", "-ANSI", "-O3", "-O9"}},
+       {"-P5", "-NJohnny", "-T45", "-ANSI", "-O3", "-W10", "-O9"}},
+      {"the sysop's idle limit instead", node, 5, {"-K", "-W30"},
+       {"-P5", "-NJohnny", "-T45", "-ANSI", "-O3", "-K", "-W30"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -127,10 +129,33 @@ TEST(DoorArguments, ReadBackByTheDoorAsMeant) {
       {SwitchKind::kPort, "P3"},      {SwitchKind::kUserName, "NJEAN LUC"},
       {SwitchKind::kTimeLimit, "T45"}, {SwitchKind::kAnsi, "ANSI"},
       {SwitchKind::kScreenLength, "L30"}, {SwitchKind::kNode, "O12"},
-      {SwitchKind::kUserName, "NSYSOP"},
+      {SwitchKind::kIdleLimit, "W10"},    {SwitchKind::kUserName, "NSYSOP"},
       {SwitchKind::kTimeLimit, "T5"},  {SwitchKind::kLocalMode, "K"},
   };
   EXPECT_EQ(read, expected);
+}
+
+// A -W anywhere in the further switches is the door's: a "-" and W in either
+// case, also inside one argument that holds several switches.
+TEST(HoldsIdleLimit, FindsAWhereTheDoorReadsOne) {
+  struct Case {
+    std::vector<std::string> further;
+    bool holds;
+  };
+  const Case kCases[] = {
+      {{}, false},
+      {{"-K", "-B/srv/items"}, false},
+      {{"-W5"}, true},
+      {{"-w0"}, true},
+      {{"-K -W30"}, true},
+      {{"-NWILMA"}, false},  // a W inside a switch is none
+      {{"W5"}, false},
+  };
+  for (const Case& c : kCases) {
+    std::string shown;
+    for (const std::string& s : c.further) shown += '"' + s + "\" ";
+    EXPECT_EQ(HoldsIdleLimit(c.further), c.holds) << shown;
+  }
 }
 
 }  // namespace
