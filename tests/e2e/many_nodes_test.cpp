@@ -182,7 +182,8 @@ class Node {
                 {" 1 found. List? ", "\r"},
                 {"List? ", "1\r"},
                 {"About: " + gen + "5", ""},
-                {"the special marker line\n\r", ""},
+                // The viewer marks the search's words.
+                {"the \x1b[7mspecial\x1b[27m \x1b[7mmarker\x1b[27m line\n\r", ""},
                 {"End? ", "Q\r"},
                 {"List? ", "Q\r"},
                 {"Words? ", "\r"}};
