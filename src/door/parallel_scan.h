@@ -42,7 +42,7 @@ size_t ScanThreads(size_t most, size_t cpus);
 /// kLookEvery-th file (a look costs a host call).
 class ReadAheadPlan {
  public:
-  static constexpr size_t kFilesAhead = 16;
+  static constexpr size_t kFilesAhead = 32;
   static constexpr size_t kQuietFiles = 16;
   static constexpr size_t kLookEvery = 8;
 
