@@ -189,7 +189,7 @@ void LineReader::AsText(std::string& piece, bool goesOn) {
     held_.assign(piece, whole, cut);
     piece.resize(size);
   }
-  if (!piece.empty() || !goesOn) atFileStart_ = false;
+  if (whole > 0 || !goesOn) atFileStart_ = false;
 }
 
 LineReader::Piece LineReader::ReadPiece(std::string& piece, size_t budget) {

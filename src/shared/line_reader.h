@@ -122,7 +122,7 @@ class LineReader {
   bool lastCut_ = false;  // ReadLineKept left bytes of its line out
   FileCharset charset_;   // CP437 or UTF-8, once decided; kept across Seek
   std::string held_;      // the first bytes of a character a piece's end cut, for the next piece
-  bool atFileStart_ = true;  // no text given since offset 0: a byte-order mark is dropped
+  bool atFileStart_ = true;  // nothing but NULs read since offset 0: a byte-order mark is dropped
 };
 
 /// A byte source over a string, for tests and for texts held in memory.

@@ -124,6 +124,7 @@ const Case kCases[] = {
      {"K\x84se", "\"Kuchen\" - gut..."}},
     {"byte-order mark dropped", kBom + "K\xC3\xA4se\r\nx", {"K\x84se", "x"}},
     {"byte-order mark alone", kBom, {""}},
+    {"a second byte-order mark stays", "\0"s + kBom + kBom + "a", {"?a"}},
     {"byte-order mark on a later line", "a\n" + kBom + "b\n", {"a", "?b"}},
     {"utf-8 decided on a later line", "plain\nK\xC3\xA4se \x84\n", {"plain", "K\x84se ?"}},
     {"cp437 by its first high byte", "\x84" "ber\n\xC3\xA4\n", {"\x84" "ber", "\xC3\xA4"}},
