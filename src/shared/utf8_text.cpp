@@ -1,8 +1,7 @@
-// UTF-8 text files as CP437: which files are UTF-8, and their characters turned into code-page bytes.
+// UTF-8 text files as CP437: which files are UTF-8, their characters turned into code-page bytes.
 #include "shared/utf8_text.h"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 #include "shared/cp437.h"
@@ -98,15 +97,18 @@ size_t WriteCp437Form(char32_t c, char* to) {
 }  // namespace
 
 size_t FindHighByte(const char* text, size_t size) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   size_t at = 0;
-  for (; at + 32 <= size; at += 32) {
-    uint64_t words[4];
-    std::memcpy(words, text + at, sizeof words);
-    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  // The bytes of a run ORed without a branch: a loop the compiler makes
+  // vector code of. The run with a high byte is then looked through.
+  constexpr size_t kRun = 64;
+  for (; at + kRun <= size; at += kRun) {
+    unsigned char any = 0;
+    for (size_t k = 0; k < kRun; ++k) any |= bytes[at + k];
+    if (any >= 0x80) break;
   }
   for (; at < size; ++at) {
-    if (static_cast<unsigned char>(text[at]) >= 0x80) return at;
+    if (bytes[at] >= 0x80) return at;
   }
   return size;
 }

@@ -1,4 +1,4 @@
-// UTF-8 text files as CP437: which files are UTF-8, and their characters turned into code-page bytes.
+// UTF-8 text files as CP437: which files are UTF-8, their characters turned into code-page bytes.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 namespace nelk {
 
 /// The offset of the first byte above 127 in the size bytes at text, or size
-/// when there is none. Thirty-two bytes are looked at at once, so that a long
+/// when there is none. Sixty-four bytes are looked at at once, so that a long
 /// run of ASCII costs little.
 size_t FindHighByte(const char* text, size_t size);
 

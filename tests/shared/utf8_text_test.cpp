@@ -1,4 +1,4 @@
-// Tests of UTF-8 text files as CP437: the file's charset by its first high byte, and the conversion.
+// Tests of UTF-8 text files as CP437: the charset by the first high byte, and the conversion.
 #include "shared/utf8_text.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(Utf8ToCp437Test, WritesToAPlaceBeforeItsBytes) {
 }
 
 TEST(FindHighByteTest, FindsTheFirstByteAboveAsciiAtAnyPlace) {
-  for (size_t size = 0; size < 80; ++size) {
+  for (size_t size = 0; size < 150; ++size) {
     for (size_t at = 0; at <= size; ++at) {
       std::string text(size, 'a');
       if (at < size) text[at] = '\x80';
