@@ -24,6 +24,7 @@ import time
 import find_row
 import lines
 import scan_rows
+import utf8_row
 from lines import (READERS, BenchError, Channel, cat_over, now, open_pty, reap, spawn,
                    tcp_pair, tool)
 from rows import (LINE_STEPS, LINES, MODES, build_table, machine, notes, render, round_summary,
@@ -381,6 +382,8 @@ PAIRS = ["startup", "fulltext1", "fulltext3"] + LINE_PAIRS + ["idle", "keywords"
 
 # The find row (find_row.py): the viewer's / beside grep -n.
 PAIRS += ["find"]
+# The UTF-8 row (utf8_row.py): the one-word search in the library in UTF-8.
+PAIRS += ["utf8"]
 
 
 class Captures:
@@ -540,6 +543,10 @@ def run_rounds(setup, rounds, idle_seconds, log, only, modes, captures,
             find_call = Door(setup.find, "pty", find_row.MODE)
             find_row.find_round(setup.find, find_call, run_timed, pair, r, got)
             finish(find_call, got)
+        if "utf8" in only:
+            utf8_call = Door(setup.utf8, "pty")
+            utf8_row.utf8_round(setup.utf8, utf8_call, pair, rg_one, full_text_in_process, got)
+            finish(utf8_call, got)
         if "scan" in only:
             scan_rows.scan_round(setup.scan_rows, setup.scan_libraries, w, setup.search_bench,
                                  child_env({}), r, got)
@@ -632,9 +639,12 @@ def main():
         captures = Captures(directory)
         if "find" in only:
             setup.find = find_row.FindLibrary(setup, tempfile.mkdtemp(dir=scratch))
+        if "utf8" in only:
+            setup.utf8 = utf8_row.Utf8Library(setup, tempfile.mkdtemp(dir=scratch))
         s, hits = run_rounds(setup, args.rounds, args.idle, log, only, modes, captures,
                              max(1, args.line_repeats))
-        extra = notes(s, hits, args.idle, modes, skipped, captures)
+        extra = notes(s, hits, args.idle, modes, skipped, captures,
+                      getattr(setup, "utf8", None))
     info = machine()
     info["rounds"] = args.rounds
     rows = build_table(s, setup, args.idle, modes)

@@ -49,6 +49,8 @@ def round_summary(got, modes):
     if got["ft3"]:
         parts.append("three words %.0f/%.0f ms" %
                      (got["ft3"][0] * 1e3, min(got["pipe3"][0], got["awk3"][0]) * 1e3))
+    if got["utf8"]:
+        parts.append("UTF-8 items %.0f/%.0f ms" % (got["utf8"][0] * 1e3, got["utf8 rg1"][0] * 1e3))
     for step in LINE_STEPS:
         for line in LINES:
             for mode in modes:
@@ -118,6 +120,13 @@ def build_table(s, setup, idle_seconds, modes):
             ratio = ft3 / med(s[key])
             rows.append([work, ms(ft3), "%s: %s" % (peer, ms(med(s[key]))),
                          "%.2f" % ratio, "<= %.1f" % most, ratio <= most])
+    if s["utf8"]:
+        u = med(s["utf8"])
+        work = "full-text search, one word, %d items in UTF-8 (pty)" % len(setup.items)
+        for key, peer, most in RIPGREP_ONE:
+            ratio = u / med(s["utf8 " + key])
+            rows.append([work, ms(u), "%s: %s" % (peer, ms(med(s["utf8 " + key]))),
+                         "%.2f" % ratio, "<= %.1f" % most, ratio <= most])
     if s["kw"]:
         kw, kp = med(s["kw"]), med(s["kwpass"])
         rows.append(["keyword search, %d items, five words (CPU per search)" % len(setup.items),
@@ -165,7 +174,7 @@ def build_table(s, setup, idle_seconds, modes):
     return rows
 
 
-def notes(s, hits, idle_seconds, modes, skipped, captures):
+def notes(s, hits, idle_seconds, modes, skipped, captures, utf8_library=None):
     """The lines under the table: hits, the line rows' details, the reader check."""
     extra = []
     # Lines of pairs left out by --only would say nan or None.
@@ -177,6 +186,19 @@ def notes(s, hits, idle_seconds, modes, skipped, captures):
                          "kw")))
     one = {hits.get(k) for k in ("ft1", "grep1", "rg1j", "rg1") if k in hits}
     three = {hits.get(k) for k in ("ft3", "pipe3", "awk3", "rg3j", "rg3") if k in hits}
+    if s["utf8"]:
+        counts = [sorted(set(s[k + " hits"])) for k in ("utf8", "utf8 rg1j", "utf8 rg1")]
+        extra.append("hits in the library in UTF-8 (%d items changed by it): nelk %s / rg -j1 %s / "
+                     "rg %s; the plain library's word is in %d items" % (
+                         (utf8_library.utf8_items,) + tuple(
+                             ",".join(map(str, c)) for c in counts) +
+                         (utf8_library.expected_hits,)))
+        if any(c != [utf8_library.expected_hits] for c in counts):
+            extra.append("**the hit counts in the library in UTF-8 differ: the pairs did not do "
+                         "the same work**")
+        extra.append("full-text search in the library in UTF-8: the CPU of all the door's "
+                     "threads %.1f ms, measured in-process (search_bench)" %
+                     (med(s["utf8_cpu"]) * 1e3))
     if len(one) > 1 or len(three) > 1:
         extra.append("**the hit counts of nelk and its peers differ: the pairs did not do the same "
                      "work**")
