@@ -277,12 +277,13 @@ TEST(LineReaderTest, UnicodeFilesKeepByteOffsetsAndTheirCharsetAcrossSeek) {
   EXPECT_EQ(reader.Offset(), 9u);
   ASSERT_TRUE(reader.ReadLine(text));
   EXPECT_EQ(text, "zwei ?");
-  reader.Seek(9);
-  ASSERT_TRUE(reader.ReadLine(text));
-  EXPECT_EQ(text, "zwei ?");
-  reader.Seek(0);
-  ASSERT_TRUE(reader.ReadLine(text));
-  EXPECT_EQ(text, "K\x84se");
+  const auto lineAt = [&reader](uint64_t offset) {
+    reader.Seek(offset);
+    std::string line;
+    return reader.ReadLine(line) ? line : "(none)";
+  };
+  EXPECT_EQ(lineAt(9), "zwei ?");
+  EXPECT_EQ(lineAt(0), "K\x84se");
 }
 
 // The bytes a kept line leaves out decide the file's charset as read bytes
