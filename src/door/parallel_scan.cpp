@@ -104,8 +104,9 @@ ScanOutcome ParallelScan::ScanHere(size_t file, const std::function<void()>& tur
     ownBlocks_ = BlocksReadByThisThread();
   }
   const bool look = readAhead_.LooksAt(file);
+  const bool coldStart = readAhead_.asking();
   AskAhead(TakeFilesAhead(file));
-  const ScanOutcome outcome = ScanFile(*ownScanner_, jobs_[file].hostPath, turn);
+  const ScanOutcome outcome = ScanFile(*ownScanner_, jobs_[file].hostPath, coldStart, turn);
   if (look) readAhead_.Learn(ReadFromStorage(ownBlocks_));
   return outcome;
 }
@@ -126,6 +127,7 @@ void ParallelScan::Work() {
     const Job* job = nullptr;
     FilesAhead ahead;
     bool look = false;
+    bool coldStart = false;
     {
       std::unique_lock lock(mutex_);
       workToDo_.wait(lock, [this] { return stopping_ || nextJob_ < jobs_.size(); });
@@ -133,12 +135,15 @@ void ParallelScan::Work() {
       file = nextJob_++;
       job = &jobs_[file];  // its path is not changed after Add
       look = readAhead_.LooksAt(file);
+      coldStart = readAhead_.asking();
       ahead = TakeFilesAhead(file);
     }
     AskAhead(ahead);
     try {
       if (!scanner) scanner.emplace(words_);
-      Finish(file, ScanFile(*scanner, job->hostPath, [this, file] { NoteTurn(file); }), nullptr);
+      Finish(file,
+             ScanFile(*scanner, job->hostPath, coldStart, [this, file] { NoteTurn(file); }),
+             nullptr);
     } catch (const Stopped&) {
       return;
     } catch (...) {
@@ -160,7 +165,7 @@ void ParallelScan::AskAhead(const FilesAhead& ahead) const {
 }
 
 ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& hostPath,
-                                   const std::function<void()>& turn) const {
+                                   bool coldStart, const std::function<void()>& turn) const {
   std::optional<HostFile> file;
   try {
     file.emplace(HostFile::OpenItem(library_, hostPath));
@@ -168,6 +173,11 @@ ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& host
     return {ScanOutcome::Kind::kMissing};
   }
   try {
+    if (coldStart) {
+      char first = 0;
+      file->Read(&first, 1);
+      file->Seek(0);
+    }
     SourceOf<HostFile> source(*file);
     WatchedSource watched(source, kReadTurnBytes, turn);
     return {scanner.Matches(watched) ? ScanOutcome::Kind::kMatch : ScanOutcome::Kind::kNoMatch};

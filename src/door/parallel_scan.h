@@ -35,7 +35,9 @@ size_t ScanThreads(size_t most, size_t cpus);
 /// Which files a scan asks the host to read ahead (ReadAhead): the files up
 /// to kFilesAhead beyond the one just taken for scanning, each once, so that
 /// the storage has the next files to read while the current ones are
-/// scanned. Files found in memory need no asking: after kQuietFiles taken
+/// scanned. While it asks, the scan also starts the reading of each file
+/// with its first byte alone (see ParallelScan). Files found in memory need
+/// no asking: after kQuietFiles taken
 /// files in a row whose reading found everything there, the scan stops
 /// asking, and asks again once the reading of a file had to wait for
 /// storage; which, while it does not ask, it looks at only for every
@@ -68,12 +70,10 @@ class ReadAheadPlan {
   size_t next_ = 0;   // the first file not asked for yet
 };
 
-/// How much of each file the scan asks the host to read ahead: the whole of
-/// an ordinary item; the host's own reading ahead follows the scan through
-/// the rest of a longer one (asking for all of it saves no time, and a scan
-/// that stops at a line near its start would leave the rest read for
-/// nothing).
-inline constexpr uint64_t kReadAheadBytes = 1024 * 1024;
+/// The longest file the scan asks the host to read ahead, whole: one block
+/// of the scan. A longer file is left to the host's own read-ahead, which
+/// follows the scan's reading through it at less cost than an asked one.
+inline constexpr uint64_t kReadAheadBytes = 256 * 1024;
 
 /// Scans item files for the words of one search on a few worker threads,
 /// each with a scanner of its own, in the order the files were added and as
@@ -82,7 +82,11 @@ inline constexpr uint64_t kReadAheadBytes = 1024 * 1024;
 /// the call: a worker only opens and reads files (as HostFile::OpenItem
 /// opens an item of the library) and tests them (ItemScanner::Matches). A
 /// scan of no workers scans each file when its outcome is asked for. Either
-/// way the host is asked to read the next files ahead (ReadAheadPlan).
+/// way the host is asked to read the next files ahead (ReadAheadPlan), and
+/// meanwhile each file's reading starts with its first byte alone: the host
+/// then starts its own read-ahead of the file small and widens it as the
+/// reading goes on, which reads a cold long file at far less cost than a
+/// first read of a whole block, after which it reads ahead in one piece.
 class ParallelScan {
  public:
   /// A scan on at most `workers` threads: ScanThreads of it and of the CPUs
@@ -132,8 +136,9 @@ class ParallelScan {
   FilesAhead TakeFilesAhead(size_t file);
   // Asks the host for them; outside the lock.
   void AskAhead(const FilesAhead& ahead) const;
-  // The scan of one file; turn as in Await.
-  ScanOutcome ScanFile(ItemScanner& scanner, const std::string& hostPath,
+  // The scan of one file; turn as in Await; coldStart: its reading starts
+  // with the first byte alone.
+  ScanOutcome ScanFile(ItemScanner& scanner, const std::string& hostPath, bool coldStart,
                        const std::function<void()>& turn) const;
   // Await without workers: the scan of the file on this thread.
   ScanOutcome ScanHere(size_t file, const std::function<void()>& turn);

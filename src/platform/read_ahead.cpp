@@ -6,22 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <limits>
-
 namespace nelk {
 
-void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t bytes) {
+void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t most) {
   if (!library.IsGivenDirectory(HostDirectoryOf(hostPath))) return;
   // Opened as an item is opened, never following a link and never waiting.
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
-    const uint64_t most = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
-    posix_fadvise(fd, 0, static_cast<off_t>(std::min({size, bytes, most})),
-                  POSIX_FADV_WILLNEED);
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+      static_cast<uint64_t>(info.st_size) <= most) {
+    posix_fadvise(fd, 0, info.st_size, POSIX_FADV_WILLNEED);
   }
   close(fd);
 }

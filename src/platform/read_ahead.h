@@ -8,14 +8,14 @@
 
 namespace nelk {
 
-/// Asks the host to read the first `bytes` of an item file into memory
+/// Asks the host to read an item file of at most `most` bytes into memory
 /// (POSIX_FADV_WILLNEED) and returns without waiting for it, so that its
 /// later reading finds it there. Only a regular file directly in a
-/// directory of the library as given is asked for; a link (resolved when
-/// the item is opened), anything else, and every failure ask for nothing,
-/// leaving the file to be met by its reading as it is. The file is open
-/// only during the call.
-void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t bytes);
+/// directory of the library as given is asked for; a longer file, a link
+/// (resolved when the item is opened), anything else, and every failure ask
+/// for nothing, leaving the file to be met by its reading as it is. The
+/// file is open only during the call.
+void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t most);
 
 /// How many 512-byte blocks the calling thread has had the host read from
 /// storage so far, its own reads and the reading it asked for; what was in
