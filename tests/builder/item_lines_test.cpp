@@ -35,7 +35,8 @@ TEST(ItemLinesTest, TakesTheFirstTwoLinesTrimmedInTheirPlaces) {
       {"keys\n\rtitle\n\r", "keys", "title"},
       {"\x84\xe1\r\n\xff\r\n", "\x84\xe1", "\xff"},
       // UTF-8 items in CP437; the first byte above 127 decides for both lines.
-      {"K\xC3\xA4se, sp\xC3\xA4tzle\n\xE2\x80\x9EK\xC3\xA4sesp\xC3\xA4tzle\xE2\x80\x9C \xE2\x80\x93 gut\n",
+      {"K\xC3\xA4se, sp\xC3\xA4tzle\n"
+       "\xE2\x80\x9EK\xC3\xA4sesp\xC3\xA4tzle\xE2\x80\x9C \xE2\x80\x93 gut\n",
        "K\x84se, sp\x84tzle", "\"K\x84sesp\x84tzle\" - gut"},
       {"\xEF\xBB\xBFkeys\ntitle\n", "keys", "title"},
       {"\xC2\xA0keys\xC2\xA0\nt\xF0\x9F\x98\x80\n", "keys", "t?"},
