@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "shared/utf8_text.h"
+
 namespace nelk {
 namespace {
 
@@ -71,15 +73,32 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The name in dir equal to name without regard to case (the smallest such
-// name, so that the choice does not depend on the directory's order).
+// A host name as the programs' texts hold it: a name in UTF-8 (its first
+// byte above 127 begins a valid UTF-8 sequence, the rule for text files) in
+// CP437, so that a path read from a UTF-8 DIR.FIL, which the line reader
+// turns into CP437, finds the directory an editor or shell named in UTF-8.
+// Any other name as it is.
+std::string_view TextFormOf(std::string_view hostName, std::string& converted) {
+  const size_t high = FindHighByte(hostName.data(), hostName.size());
+  if (high == hostName.size() || !BeginsUtf8Character(hostName, high)) return hostName;
+  converted.resize(hostName.size());
+  converted.resize(Utf8ToCp437(hostName.data(), hostName.size(), converted.data()));
+  return converted;
+}
+
+// The name in dir equal to name without regard to case, the host's name taken
+// in its text form too (the smallest such name, so that the choice does not
+// depend on the directory's order).
 std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
   const std::unique_ptr<DIR, DirCloser> handle(opendir(dir.empty() ? "." : dir.c_str()));
   if (!handle) return std::nullopt;
   std::optional<std::string> best;
+  std::string converted;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view candidate = entry->d_name;
-    if (SameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+    const bool same = SameIgnoringCase(candidate, name) ||
+                      SameIgnoringCase(TextFormOf(candidate, converted), name);
+    if (same && (!best || candidate < *best)) {
       best = std::string(candidate);
     }
   }

@@ -84,6 +84,20 @@ TEST_F(Utf8TextFilesTest, AreIndexedInCp437) {
       << Printable(base);
 }
 
+// A directory named in UTF-8 by the sysop's shell, named so in a UTF-8
+// DIR.FIL: the line reader gives the path in CP437, and the lookup finds the
+// directory by its name's CP437 form.
+TEST_F(Utf8TextFilesTest, Utf8DirFilFindsDirectoriesNamedInUtf8) {
+  dir_.WriteFile("DIR.FIL", LfLines({"D:\\K\xC3\xA4se  K\xC3\xA4se"}));
+  dir_.MakeDir("K\xC3\xA4se");
+  dir_.WriteFile("K\xC3\xA4se/EMMENTAL.TXT", LfLines({"K\xC3\xA4se", "Emmentaler"}));
+  const FinishedRun build = RunToEnd(BoardBuilder(dir_));
+  ASSERT_EQ(build.status, Exited(0)) << build.diagnostics << Printable(build.screen);
+  EXPECT_EQ(dir_.ReadFile("NELKKEY.LOG").value_or(""), "");
+  EXPECT_EQ(dir_.ReadFile("BASE.FIL").value_or(""),
+            IndexRecordBytes("BEMMENTAL.TXT", "K\x84SE", "Emmentaler"));
+}
+
 // The texts a caller sees, in the caller's charset: CP437 bytes, or their
 // UTF-8 forms for a UTF-8 caller.
 struct CallerTexts {

@@ -83,6 +83,19 @@ TEST_F(DosFilesTest, FoldsOnlyAToZ) {
   EXPECT_EQ(HostPath(drives_, "\\A[B"), Path("a[b"));
 }
 
+// A UTF-8 DIR.FIL's paths reach the lookup in CP437, as its text is read:
+// they find the names the host holds in UTF-8; a CP437 name is found as it is.
+TEST_F(DosFilesTest, FindsUtf8HostNamesByTheirCp437Form) {
+  MakeDir("K\xC3\xA4se");                   // "Käse" as a shell names it
+  MakeFile("Caf\xC3\xA9 \xE2\x80\x93 Men\xC3\xBC.txt", "");  // "Café – Menü.txt"
+  MakeFile("\x84pfel", "");                  // a CP437 name stays a CP437 name
+  EXPECT_EQ(HostPath(drives_, "\\k\x84se"), Path("K\xC3\xA4se"));
+  EXPECT_EQ(HostPath(drives_, "\\CAF\x82 - MEN\x81.TXT"), Path("Caf\xC3\xA9 \xE2\x80\x93 Men\xC3\xBC.txt"));
+  EXPECT_EQ(HostPath(drives_, "\\K\xC3\xA4SE"), Path("K\xC3\xA4se"));  // raw UTF-8 as before
+  EXPECT_EQ(HostPath(drives_, "\\\x84PFEL"), Path("\x84pfel"));
+  EXPECT_EQ(HostPath(drives_, "\\k?se"), Path("k?se"));  // "?" is no wildcard
+}
+
 TEST_F(DosFilesTest, CreatesNewNamesInCapitals) {
   struct Case {
     std::string dos;
