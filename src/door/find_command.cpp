@@ -17,7 +17,6 @@
 #include "platform/host_error.h"
 #include "platform/host_path_cache.h"
 #include "platform/item_library.h"
-#include "platform/worker_thread.h"
 #include "shared/bytes.h"
 
 namespace nelk {
@@ -115,7 +114,7 @@ void FullTextSearch(Call& call, const std::vector<std::string>& words) {
   FlushOutput(call.io);
   // The library's directories are resolved once for the whole search.
   const ItemLibrary library = LibraryOfCall(call);
-  ParallelScan scan(words, library, ScanWorkers());
+  ParallelScan scan(words, library, kMostScanWorkers);
   const std::vector<std::optional<ScannedItem>> items = AddScans(call, words, scan);
   for (size_t n = 1; n <= items.size(); ++n) {
     const std::optional<ScannedItem>& item = items[n - 1];
@@ -176,12 +175,6 @@ void SearchItems(Call& call, FindMode mode, std::string_view text) {
   for (size_t n = 1; n <= keywords.size(); ++n) {
     if (HoldsAllWords(keywords[n - 1], words)) call.hits.push_back(n);
   }
-}
-
-size_t ScanWorkers() {
-  // One processor: the door's own thread scans, as it waits anyway.
-  const size_t processors = UsableProcessors();
-  return processors > 1 ? std::min(processors, kMostScanWorkers) : 0;
 }
 
 }  // namespace nelk

@@ -22,12 +22,9 @@ void FindCommand(Call& call, FindMode mode);
 /// word. A stop key between two scanned files ends the search.
 void SearchItems(Call& call, FindMode mode, std::string_view text);
 
-/// How many worker threads scan the item files of a full-text search: one
-/// per usable processor, at most kMostScanWorkers, none on one processor.
-size_t ScanWorkers();
-
 /// The most worker threads of one full-text search: a few, as many doors
-/// may search at once on one host.
+/// may search at once on one host. The scan starts fewer when the door may
+/// use fewer CPUs (ParallelScan).
 inline constexpr size_t kMostScanWorkers = 4;
 
 }  // namespace nelk

@@ -2,7 +2,6 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 
 #include <utility>
@@ -42,14 +41,6 @@ class BlockedSignals {
 std::thread StartWorkerThread(std::function<void()> body) {
   const BlockedSignals blocked;
   return std::thread(std::move(body));
-}
-
-size_t UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<size_t>(count) : 1;
 }
 
 }  // namespace nelk

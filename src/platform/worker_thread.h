@@ -14,7 +14,4 @@ namespace nelk {
 /// unblocked. Throws std::system_error when no thread can be made.
 std::thread StartWorkerThread(std::function<void()> body);
 
-/// How many processors this process may run on (at least 1).
-size_t UsableProcessors();
-
 }  // namespace nelk
