@@ -73,18 +73,21 @@ void ParallelScan::Stop() {
 
 ScanOutcome ParallelScan::Await(size_t file, const std::function<void()>& turn) {
   if (workers_.empty()) return ScanHere(file, turn);
-  // The job is never moved (jobs are only added at the end) and is read
-  // under the lock while a worker may change it.
+  // The job is never moved (jobs are only added at the end, on this thread).
+  const Job& job = jobs_[file];
   unsigned taken = 0;
   for (;;) {
-    std::unique_lock lock(mutex_);
-    const Job& job = jobs_[file];
-    awaited_ = file;  // the workers wake this thread for this job alone
-    progress_.wait(lock, [&] { return job.done || job.turns > taken; });
-    awaited_ = SIZE_MAX;
-    const unsigned turns = job.turns;
-    const bool done = job.done;
-    lock.unlock();
+    // done before turns: the turns of a done job are all counted.
+    bool done = job.done;
+    unsigned turns = job.turns;
+    if (!done && turns == taken) {
+      std::unique_lock lock(mutex_);
+      awaited_ = file;  // the workers wake this thread for this job alone
+      progress_.wait(lock, [&] { return job.done || job.turns > taken; });
+      awaited_ = SIZE_MAX;
+      done = job.done;
+      turns = job.turns;
+    }
     // The worker has read on meanwhile; its outcome counts only when no
     // turn before it ended the wait, as if the read had waited for each.
     while (taken < turns) {
@@ -119,37 +122,52 @@ bool ParallelScan::ReadFromStorage(uint64_t& blocks) {
 }
 
 void ParallelScan::Work() {
+  // A file taken for scanning, with what the read-ahead made of it.
+  struct Taken {
+    size_t file = 0;
+    Job* job = nullptr;
+    bool look = false;
+    bool coldStart = false;
+    FilesAhead ahead;
+  };
   std::optional<ItemScanner> scanner;
   // What this thread had read from storage at its last look.
   uint64_t blocks = BlocksReadByThisThread();
+  std::array<Taken, kFilesTaken> taken;
   for (;;) {
-    size_t file = 0;
-    const Job* job = nullptr;
-    FilesAhead ahead;
-    bool look = false;
-    bool coldStart = false;
+    size_t count = 0;
     {
       std::unique_lock lock(mutex_);
       workToDo_.wait(lock, [this] { return stopping_ || nextJob_ < jobs_.size(); });
       if (stopping_) return;
-      file = nextJob_++;
-      job = &jobs_[file];  // its path is not changed after Add
-      look = readAhead_.LooksAt(file);
-      coldStart = readAhead_.asking();
-      ahead = TakeFilesAhead(file);
+      count = std::min(kFilesTaken, jobs_.size() - nextJob_);
+      for (size_t i = 0; i < count; ++i) {
+        Taken& next = taken[i];
+        next.file = nextJob_++;
+        next.job = &jobs_[next.file];  // its path is not changed after Add
+        next.look = readAhead_.LooksAt(next.file);
+        next.coldStart = readAhead_.asking();
+        next.ahead = TakeFilesAhead(next.file);
+      }
     }
-    AskAhead(ahead);
-    try {
-      if (!scanner) scanner.emplace(words_);
-      Finish(file,
-             ScanFile(*scanner, job->hostPath, coldStart, [this, file] { NoteTurn(file); }),
-             nullptr);
-    } catch (const Stopped&) {
-      return;
-    } catch (...) {
-      Finish(file, {}, std::current_exception());
+    for (size_t i = 0; i < count; ++i) {
+      Taken& next = taken[i];
+      AskAhead(next.ahead);
+      try {
+        if (!scanner) scanner.emplace(words_);
+        Job& job = *next.job;
+        const size_t file = next.file;
+        Finish(job, file,
+               ScanFile(*scanner, job.hostPath, next.coldStart,
+                        [this, &job, file] { NoteTurn(job, file); }),
+               nullptr);
+      } catch (const Stopped&) {
+        return;
+      } catch (...) {
+        Finish(*next.job, next.file, {}, std::current_exception());
+      }
+      if (next.look) Learn(ReadFromStorage(blocks));
     }
-    if (look) Learn(ReadFromStorage(blocks));
   }
 }
 
@@ -186,28 +204,27 @@ ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& host
   }
 }
 
-void ParallelScan::NoteTurn(size_t file) {
-  bool awaited = false;
-  {
-    const std::lock_guard lock(mutex_);
-    if (stopping_) throw Stopped{};
-    ++jobs_[file].turns;
-    awaited = file == awaited_;
-  }
-  if (awaited) progress_.notify_all();
+void ParallelScan::NoteTurn(Job& job, size_t file) {
+  if (stopping_) throw Stopped{};
+  ++job.turns;
+  WakeAwaiter(file);
 }
 
-void ParallelScan::Finish(size_t file, ScanOutcome outcome, std::exception_ptr failure) {
-  bool awaited = false;
-  {
-    const std::lock_guard lock(mutex_);
-    Job& job = jobs_[file];
-    job.outcome = outcome;
-    job.failure = std::move(failure);
-    job.done = true;
-    awaited = file == awaited_;
-  }
-  if (awaited) progress_.notify_all();
+void ParallelScan::Finish(Job& job, size_t file, ScanOutcome outcome,
+                          std::exception_ptr failure) {
+  job.outcome = outcome;
+  job.failure = std::move(failure);
+  job.done = true;
+  WakeAwaiter(file);
+}
+
+void ParallelScan::WakeAwaiter(size_t file) {
+  // Await names the job under the lock before it looks at the job: either
+  // it sees what changed, or this sees the name and passes the lock, which
+  // Await gives up only in its wait, before the wake-up.
+  if (awaited_ != file) return;
+  { const std::lock_guard lock(mutex_); }
+  progress_.notify_all();
 }
 
 void ParallelScan::Learn(bool fromStorage) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -116,10 +117,16 @@ class ParallelScan {
   size_t threads() const { return workers_.size(); }
 
  private:
+  // A worker takes this many files in a row at once, so that the workers
+  // meet at the lock once for a few files rather than for each.
+  static constexpr size_t kFilesTaken = 4;
+
+  // done and turns are set by the worker that scans the file and read by
+  // Await without the lock; outcome and failure are written before done.
   struct Job {
     std::string hostPath;
-    bool done = false;
-    unsigned turns = 0;  // turns the worker's reads have passed so far
+    std::atomic<bool> done = false;
+    std::atomic<unsigned> turns = 0;  // turns the worker's reads have passed so far
     ScanOutcome outcome;
     std::exception_ptr failure;
   };
@@ -145,8 +152,10 @@ class ParallelScan {
   // Whether this thread had the host read from storage since `blocks`
   // (BlocksReadByThisThread) were read, which it updates.
   static bool ReadFromStorage(uint64_t& blocks);
-  void NoteTurn(size_t file);
-  void Finish(size_t file, ScanOutcome outcome, std::exception_ptr failure);
+  void NoteTurn(Job& job, size_t file);
+  // Wakes Await where it waits for `file`.
+  void WakeAwaiter(size_t file);
+  void Finish(Job& job, size_t file, ScanOutcome outcome, std::exception_ptr failure);
   void Learn(bool fromStorage);
 
   const std::vector<std::string> words_;
@@ -156,9 +165,9 @@ class ParallelScan {
   std::condition_variable progress_;  // a worker passed a turn or ended a job
   std::deque<Job> jobs_;              // by file number; a Job never moves
   size_t nextJob_ = 0;                // the first job no worker has taken
-  size_t awaited_ = SIZE_MAX;         // the job Await waits for; SIZE_MAX: none
+  std::atomic<size_t> awaited_ = SIZE_MAX;  // the job Await waits for; SIZE_MAX: none
   ReadAheadPlan readAhead_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_ = false;
   std::vector<std::thread> workers_;
   std::optional<ItemScanner> ownScanner_;  // without workers: this thread's
   uint64_t ownBlocks_ = 0;                 // and the blocks it had read at its last look
