@@ -23,8 +23,8 @@ void FindCommand(Call& call, FindMode mode);
 void SearchItems(Call& call, FindMode mode, std::string_view text);
 
 /// The most worker threads of one full-text search: a few, as many doors
-/// may search at once on one host. The scan starts fewer when the door may
-/// use fewer CPUs (ParallelScan).
-inline constexpr size_t kMostScanWorkers = 4;
+/// may search at once on one host. The scan runs fewer when the door may
+/// use fewer CPUs or while it has read little (ParallelScan).
+inline constexpr size_t kMostScanWorkers = 8;
 
 }  // namespace nelk

@@ -11,6 +11,7 @@
 #include "platform/host_file.h"
 #include "platform/read_ahead.h"
 #include "platform/worker_thread.h"
+#include "shared/line_reader.h"
 #include "shared/watched_source.h"
 
 namespace nelk {
@@ -19,6 +20,32 @@ size_t ScanThreads(size_t most, size_t cpus) {
   const size_t threads = std::min(most, cpus);
   return threads > 1 ? threads : 0;
 }
+
+size_t ScanWorkersFor(size_t most, uint64_t bytesRead) {
+  const uint64_t wanted = kFirstScanWorkers + bytesRead / kBytesPerScanWorker;
+  return static_cast<size_t>(std::min<uint64_t>(most, wanted));
+}
+
+namespace {
+
+// A source that counts the bytes read through it.
+class CountedSource : public ByteSource {
+ public:
+  explicit CountedSource(ByteSource& inner) : inner_(inner) {}
+  size_t Read(char* buffer, size_t size) override {
+    const size_t got = inner_.Read(buffer, size);
+    bytes_ += got;
+    return got;
+  }
+  void Seek(uint64_t offset) override { inner_.Seek(offset); }
+  uint64_t bytes() const { return bytes_; }
+
+ private:
+  ByteSource& inner_;
+  uint64_t bytes_ = 0;
+};
+
+}  // namespace
 
 ReadAheadPlan::Span ReadAheadPlan::Take(size_t taken, size_t added) {
   if (!asking_) return {};
@@ -40,13 +67,18 @@ void ReadAheadPlan::Learn(bool fromStorage) {
 
 ParallelScan::ParallelScan(std::vector<std::string> words, const ItemLibrary& library,
                            size_t workers)
-    : words_(std::move(words)), library_(library) {
-  const size_t threads = ScanThreads(workers, CpuBudget());
-  for (size_t i = 0; i < threads; ++i) {
+    : words_(std::move(words)),
+      library_(library),
+      mostWorkers_(ScanThreads(workers, CpuBudget())) {
+  AddWorkers();
+}
+
+void ParallelScan::AddWorkers() {
+  while (workers_.size() < ScanWorkersFor(mostWorkers_, bytesRead_)) {
     try {
       workers_.push_back(StartWorkerThread([this] { Work(); }));
     } catch (const std::system_error&) {
-      break;  // the host has no more threads for the program: fewer workers
+      mostWorkers_ = workers_.size();  // the host has no more threads for the program
     }
   }
 }
@@ -73,6 +105,7 @@ void ParallelScan::Stop() {
 
 ScanOutcome ParallelScan::Await(size_t file, const std::function<void()>& turn) {
   if (workers_.empty()) return ScanHere(file, turn);
+  AddWorkers();
   // The job is never moved (jobs are only added at the end, on this thread).
   const Job& job = jobs_[file];
   unsigned taken = 0;
@@ -183,7 +216,7 @@ void ParallelScan::AskAhead(const FilesAhead& ahead) const {
 }
 
 ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& hostPath,
-                                   bool coldStart, const std::function<void()>& turn) const {
+                                   bool coldStart, const std::function<void()>& turn) {
   std::optional<HostFile> file;
   try {
     file.emplace(HostFile::OpenItem(library_, hostPath));
@@ -197,8 +230,11 @@ ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& host
       file->Seek(0);
     }
     SourceOf<HostFile> source(*file);
-    WatchedSource watched(source, kReadTurnBytes, turn);
-    return {scanner.Matches(watched) ? ScanOutcome::Kind::kMatch : ScanOutcome::Kind::kNoMatch};
+    CountedSource counted(source);
+    WatchedSource watched(counted, kReadTurnBytes, turn);
+    const bool match = scanner.Matches(watched);
+    bytesRead_.fetch_add(counted.bytes(), std::memory_order_relaxed);
+    return {match ? ScanOutcome::Kind::kMatch : ScanOutcome::Kind::kNoMatch};
   } catch (const HostError& error) {
     return {ScanOutcome::Kind::kFailed, error.number()};
   }

@@ -33,6 +33,14 @@ struct ScanOutcome {
 /// (a worker beside it would only make it wait).
 size_t ScanThreads(size_t most, size_t cpus);
 
+/// How many of its `most` worker threads a scan runs once its workers have
+/// read `bytesRead` bytes: kFirstScanWorkers at first, and one more for
+/// every further kBytesPerScanWorker read, so that a small library costs
+/// the few threads it needs and a large one gets the CPUs the door may use.
+inline constexpr size_t kFirstScanWorkers = 4;
+inline constexpr uint64_t kBytesPerScanWorker = 32 * 1024 * 1024;
+size_t ScanWorkersFor(size_t most, uint64_t bytesRead);
+
 /// Which files a scan asks the host to read ahead (ReadAhead): the files up
 /// to kFilesAhead beyond the one just taken for scanning, each once, so that
 /// the storage has the next files to read while the current ones are
@@ -92,6 +100,8 @@ class ParallelScan {
  public:
   /// A scan on at most `workers` threads: ScanThreads of it and of the CPUs
   /// the door may use (CpuBudget), fewer when the host has no more threads.
+  /// It starts ScanWorkersFor of them and adds the others in Await as the
+  /// workers read on.
   ParallelScan(std::vector<std::string> words, const ItemLibrary& library, size_t workers);
   /// Stops the workers (see Stop).
   ~ParallelScan();
@@ -113,7 +123,7 @@ class ParallelScan {
   /// before its next file; waits for them. No outcome is taken after.
   void Stop();
 
-  /// How many worker threads scan (0: the door's own thread does).
+  /// How many worker threads scan so far (0: the door's own thread does).
   size_t threads() const { return workers_.size(); }
 
  private:
@@ -139,6 +149,8 @@ class ParallelScan {
   };
 
   void Work();
+  // Starts workers up to ScanWorkersFor what they have read so far.
+  void AddWorkers();
   // The files to ask for now that `file` is taken; under the lock.
   FilesAhead TakeFilesAhead(size_t file);
   // Asks the host for them; outside the lock.
@@ -146,7 +158,7 @@ class ParallelScan {
   // The scan of one file; turn as in Await; coldStart: its reading starts
   // with the first byte alone.
   ScanOutcome ScanFile(ItemScanner& scanner, const std::string& hostPath, bool coldStart,
-                       const std::function<void()>& turn) const;
+                       const std::function<void()>& turn);
   // Await without workers: the scan of the file on this thread.
   ScanOutcome ScanHere(size_t file, const std::function<void()>& turn);
   // Whether this thread had the host read from storage since `blocks`
@@ -169,6 +181,8 @@ class ParallelScan {
   ReadAheadPlan readAhead_;
   std::atomic<bool> stopping_ = false;
   std::vector<std::thread> workers_;
+  size_t mostWorkers_ = 0;              // ScanThreads of the scan
+  std::atomic<uint64_t> bytesRead_ = 0;  // by the workers, of the files they scanned
   std::optional<ItemScanner> ownScanner_;  // without workers: this thread's
   uint64_t ownBlocks_ = 0;                 // and the blocks it had read at its last look
 };

@@ -77,7 +77,7 @@ TEST(ParallelScan, GivesEveryFileTheOutcomeOfItsOwnScanInOrder) {
   for (const size_t workers : {0, 1, 4, 16}) {
     SCOPED_TRACE(workers);
     ParallelScan scan(kWords, items, workers);
-    EXPECT_EQ(ScanThreads(workers, CpuBudget()), scan.threads());
+    EXPECT_EQ(ScanWorkersFor(ScanThreads(workers, CpuBudget()), 0), scan.threads());
     ExpectOutcomesInOrder(library, scan);
   }
 }
@@ -93,6 +93,24 @@ TEST(ParallelScan, StartsAWorkerForEachCpuUpToTheMostNoneForOne) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(c.threads, ScanThreads(c.most, c.cpus)) << c.most << " at most, " << c.cpus;
+  }
+}
+
+TEST(ParallelScan, AddsWorkersAsTheWorkersReadOnUpToTheMost) {
+  constexpr uint64_t kStep = kBytesPerScanWorker;
+  const struct {
+    size_t most;
+    uint64_t bytesRead;
+    size_t workers;
+  } kCases[] = {
+      {0, 0, 0},          {0, 100 * kStep, 0},    {2, 0, 2},
+      {8, 0, 4},          {8, kStep - 1, 4},      {8, kStep, 5},
+      {8, 3 * kStep, 7},  {8, 4 * kStep, 8},      {8, 100 * kStep, 8},
+      {16, 12 * kStep, 16},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.workers, ScanWorkersFor(c.most, c.bytesRead)) << c.most << " at most, "
+                                                              << c.bytesRead << " read";
   }
 }
 
