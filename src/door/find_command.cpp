@@ -14,6 +14,7 @@
 #include "door/search_words.h"
 #include "door/viewer_words.h"
 #include "door/watched_reading.h"
+#include "door/watchdog.h"
 #include "platform/host_error.h"
 #include "platform/host_path_cache.h"
 #include "platform/item_library.h"
@@ -123,6 +124,7 @@ void FullTextSearch(Call& call, const std::vector<std::string>& words) {
       bool stopped = false;
       try {
         match = TakeOutcome(call, scan, *item);
+        Checkpoint(call, QueuedOutput::kWritten);  // the scan is a long step
       } catch (const StopKeyDuringRead&) {
         stopped = true;  // inside a long item: it does not match
       }

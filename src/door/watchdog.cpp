@@ -94,10 +94,10 @@ void CheckEnds(Call& call) {
   }
 }
 
-void Checkpoint(Call& call) {
+void Checkpoint(Call& call, QueuedOutput output) {
   if (call.watchdog.inside) return;
   CheckSignal(call);
-  if (TickDue(call)) WatchdogTick(call);
+  if (TickDue(call)) WatchdogTick(call, output);
 }
 
 namespace {
@@ -117,12 +117,12 @@ bool IdleTooLong(Call& call) {
 
 }  // namespace
 
-void WatchdogTick(Call& call) {
+void WatchdogTick(Call& call, QueuedOutput output) {
   const InsideTick inside(call.watchdog);
   call.watchdog.nextTick += 1.0;
   // What a long step (a search, a long read) has queued reaches the caller
   // at least once a second.
-  FlushOutput(call.io);
+  if (output == QueuedOutput::kWritten) FlushOutput(call.io);
   if (CarrierDetect(call.io) == 0) CarrierLost(call);
   CallState& state = call.state;
   state.timeLeft -= 1;

@@ -7,7 +7,7 @@
 namespace nelk {
 
 void TurnDuringRead(Call& call) {
-  Checkpoint(call);
+  Checkpoint(call, QueuedOutput::kWritten);
   if (TakeStopKey(call)) throw StopKeyDuringRead{};
 }
 

@@ -1,5 +1,6 @@
 // The watchdog with a fake clock: ticks between steps, the carrier test, the time count.
 #include "door/watchdog.h"
+#include "door/watched_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST_F(WatchdogTest, TickRunsBetweenOutputsOfALongText) {
   } catch (const DoorExit&) {
   }
   EXPECT_EQ("", fake.line->sent());
+}
+
+// A tick due as a prompt is queued leaves the prompt queued: it goes out in
+// the answer's wait, after the input typed before it is cleared, so that a
+// quick answer to it is never cleared. A tick inside a long read writes out
+// what was queued.
+TEST_F(WatchdogTest, ATickAfterAPromptLeavesItQueuedAndATickInAReadWritesItOut) {
+  fake.clock.Advance(1.0);
+  const int before = fake.line->flushes();
+  SendText(fake.call.io, "Prompt? ");
+  EXPECT_EQ(before, fake.line->flushes());
+  fake.clock.Advance(1.0);
+  TurnDuringRead(fake.call);
+  EXPECT_GT(fake.line->flushes(), before);
 }
 
 TEST_F(WatchdogTest, PauseLastsItsSecondsWhileTheTicksRun) {

@@ -43,10 +43,15 @@ class FakeLine final : public Line {
   void ClearSent() { sent_.clear(); }
   bool flowControl() const { return flowControl_; }
   int purges() const { return purges_; }
+  /// How often the door asked for the queued output to be written out.
+  int flushes() const { return flushes_; }
   bool deinitialised() const { return deinitialised_; }
 
   size_t Send(std::string_view bytes) override;
-  bool Flush() override { return true; }
+  bool Flush() override {
+    ++flushes_;
+    return true;
+  }
   bool ByteWaiting() override;
   int Receive() override;
   bool Carrier() override;
@@ -102,6 +107,7 @@ class FakeLine final : public Line {
   std::vector<OutputWait> outputWaits_;
   FakeClock& clock_;
   int purges_ = 0;
+  int flushes_ = 0;
 };
 
 }  // namespace nelk::testing
