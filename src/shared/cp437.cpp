@@ -37,12 +37,27 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
 }
 
+// A typed character as a code-page byte: the no-break space too, "?" for one
+// the code page lacks.
 char ByteOf(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
-  for (size_t i = 0; i < kUpperHalf.size(); ++i) {
-    if (kUpperHalf[i] == c) return static_cast<char>(0x80 + i);
+  if (const unsigned char byte = Cp437ByteOf(c)) return static_cast<char>(byte);
+  return c == kUpperHalf[0x7F] ? '\xFF' : '?';
+}
+
+// The highest character the code page has (the black square of byte 254).
+constexpr char32_t kLastCharacter = 0x25A0;
+
+// The byte of every character up to kLastCharacter, 0 where the code page
+// lacks it; byte 255 left out.
+using ByteOfCharacter = std::array<unsigned char, kLastCharacter + 1>;
+
+ByteOfCharacter MakeByteOfCharacter() {
+  ByteOfCharacter table{};
+  for (size_t i = 0; i < kUpperHalf.size() - 1; ++i) {
+    table[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
   }
-  return '?';
+  return table;
 }
 
 // The length a UTF-8 sequence announces by its first byte; 0 for no lead byte.
@@ -57,6 +72,11 @@ size_t SequenceLength(unsigned char lead) {
 
 char32_t Cp437Character(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
+
+unsigned char Cp437ByteOf(char32_t character) {
+  static const ByteOfCharacter byteOf = MakeByteOfCharacter();
+  return character >= 0x80 && character <= kLastCharacter ? byteOf[character] : 0;
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {

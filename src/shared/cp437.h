@@ -14,6 +14,11 @@ std::string Cp437ToUtf8(std::string_view bytes);
 /// The Unicode character of a code-page byte from 128 to 255.
 char32_t Cp437Character(unsigned char byte);
 
+/// The code-page byte of a Unicode character, or 0 when the code page lacks
+/// it (or it is below 128, or the no-break space of byte 255, which the door
+/// never sends).
+unsigned char Cp437ByteOf(char32_t character);
+
 /// Turns UTF-8 typed at a local terminal back into code-page bytes. Keeps a
 /// sequence cut between two reads until its rest arrives; a character the code
 /// page lacks becomes "?", and a byte that is no UTF-8 passes as it is.

@@ -1,7 +1,6 @@
 // UTF-8 text files as CP437: which files are UTF-8, their characters turned into code-page bytes.
 #include "shared/utf8_text.h"
 
-#include <array>
 #include <cstring>
 
 #include "shared/cp437.h"
@@ -51,21 +50,6 @@ Sequence SequenceAt(const unsigned char* s, size_t n) {
   return {Sequence::kValid, length, character};
 }
 
-// The highest character CP437 has (the black square of byte 254).
-constexpr char32_t kLastCp437Character = 0x25A0;
-
-// The CP437 byte of every character up to kLastCp437Character, 0 where CP437
-// lacks it. Byte 255 (the no-break space) is left out: the door never sends it.
-using ByteOfCharacter = std::array<unsigned char, kLastCp437Character + 1>;
-
-ByteOfCharacter MakeByteOfCharacter() {
-  ByteOfCharacter table{};
-  for (unsigned byte = 0x80; byte < 0xFF; ++byte) {
-    table[Cp437Character(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
-  }
-  return table;
-}
-
 // The near form of a typographic character CP437 lacks, or nothing.
 std::string_view NearForm(char32_t c) {
   if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B || c == 0x2032) return "'";
@@ -80,9 +64,8 @@ std::string_view NearForm(char32_t c) {
 // Writes the CP437 form of a character above 127 to `to`; returns the bytes
 // written, never more than the character's UTF-8 takes.
 size_t WriteCp437Form(char32_t c, char* to) {
-  static const ByteOfCharacter byteOf = MakeByteOfCharacter();
-  if (c <= kLastCp437Character && byteOf[c] != 0) {
-    *to = static_cast<char>(byteOf[c]);
+  if (const unsigned char byte = Cp437ByteOf(c)) {
+    *to = static_cast<char>(byte);
     return 1;
   }
   const std::string_view near = NearForm(c);

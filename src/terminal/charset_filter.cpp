@@ -44,17 +44,6 @@ const std::array<Utf8Form, 128>& Utf8Forms() {
   return forms;
 }
 
-// The bytes from 128 to 254 sorted by their characters, for the way back.
-std::array<std::pair<char32_t, unsigned char>, 127> MakeByteOfCharacter() {
-  std::array<std::pair<char32_t, unsigned char>, 127> table{};
-  for (unsigned byte = 0x80; byte < 0xFF; ++byte) {
-    table[byte - 0x80] = {Cp437Character(static_cast<unsigned char>(byte)),
-                          static_cast<unsigned char>(byte)};
-  }
-  std::sort(table.begin(), table.end());
-  return table;
-}
-
 // The offset of the first byte from `from` on that the UTF-8 form changes:
 // a byte above 127, a form feed with the ANSI clear; the size when none.
 // Eight bytes are looked at at once, as runs of plain text are the rule.
@@ -110,13 +99,6 @@ void AppendWithAnsiClear(std::string& out, std::string_view bytes) {
 }
 
 }  // namespace
-
-unsigned char Cp437ByteOf(char32_t character) {
-  static const auto table = MakeByteOfCharacter();
-  const auto found = std::lower_bound(table.begin(), table.end(),
-                                      std::pair<char32_t, unsigned char>{character, 0});
-  return found != table.end() && found->first == character ? found->second : 0;
-}
 
 void AppendForLine(std::string& out, std::string_view bytes, const LineOutputForm& form) {
   if (form.charset == LineCharset::kCp437) {

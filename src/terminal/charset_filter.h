@@ -48,8 +48,4 @@ class Utf8InputDecoder {
   unsigned char high_ = 0xBF;
 };
 
-/// The CP437 byte of a Unicode character, or 0 when CP437 lacks it (or it is
-/// below 128 or the no-break space of byte 255).
-unsigned char Cp437ByteOf(char32_t character);
-
 }  // namespace nelk
