@@ -63,5 +63,21 @@ TEST(StripAnsiByLine, GivesWhatEachLineCleanedByItselfGives) {
   }
 }
 
+// Sequences at every offset of a long line, so that each meets the ends of the
+// stretches the lines are looked through at once; one of them longer than such
+// a stretch, one with no "m" before the line end.
+TEST(StripAnsiByLine, FindsSequencesAtEveryOffset) {
+  const std::vector<std::string> kSequences = {"\x1b[1;33m", "\x1b[0m\x1b[0;37m",
+                                               "\x1b[38;5;208;48;5;17;1;4;5m", "\x1b[2J"};
+  for (const std::string& sequence : kSequences) {
+    for (size_t offset = 0; offset < 40; ++offset) {
+      std::string line = std::string(offset, 'a') + sequence + std::string(40 - offset, 'b');
+      const std::string joined = line + "\n\r" + line;
+      StripAnsi(line);
+      EXPECT_EQ(StripAnsiByLine(joined), line + "\n\r" + line) << offset << " " << sequence;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nelk
