@@ -63,18 +63,31 @@ TEST(StripAnsiByLine, GivesWhatEachLineCleanedByItselfGives) {
   }
 }
 
-// Sequences at every offset of a long line, so that each meets the ends of the
-// stretches the lines are looked through at once; one of them longer than such
-// a stretch, one with no "m" before the line end.
+// Sequences at every offset of long lines, so that each meets the ends of the
+// stretches the text is looked through at once: sequences shorter and longer
+// than such a stretch, ended by an "m", by the line end or by the text's end.
 TEST(StripAnsiByLine, FindsSequencesAtEveryOffset) {
-  const std::vector<std::string> kSequences = {"\x1b[1;33m", "\x1b[0m\x1b[0;37m",
-                                               "\x1b[38;5;208;48;5;17;1;4;5m", "\x1b[2J"};
+  const std::vector<std::string> kSequences = {
+      "\x1b[1;33m", "\x1b[0m\x1b[0;37m", "\x1b[2J", "\x1b\x1b[0m",
+      "\x1b[" + std::string(100, '7') + "m", "\x1b[" + std::string(100, '7'),
+      "\x1b[" + std::string(200, '7') + "m"};
   for (const std::string& sequence : kSequences) {
-    for (size_t offset = 0; offset < 40; ++offset) {
-      std::string line = std::string(offset, 'a') + sequence + std::string(40 - offset, 'b');
-      const std::string joined = line + "\n\r" + line;
-      StripAnsi(line);
-      EXPECT_EQ(StripAnsiByLine(joined), line + "\n\r" + line) << offset << " " << sequence;
+    for (size_t offset = 0; offset < 140; ++offset) {
+      const std::string line = std::string(offset, 'a') + sequence + std::string(140 - offset, 'b');
+      std::string stripped = line;
+      StripAnsi(stripped);
+      // The next line as the line end leaves it, or with a sequence of its own.
+      for (const std::string& next : {std::string("\r"), "\x1b[1m" + std::string(90, 'c')}) {
+        std::string nextStripped = next;
+        StripAnsi(nextStripped);
+        EXPECT_EQ(StripAnsiByLine(line + "\n" + next), stripped + "\n" + nextStripped)
+            << offset << " " << sequence.size();
+      }
+      // The sequence open at the end of the text.
+      std::string cut = std::string(offset, 'a') + sequence;
+      const std::string kept = cut;
+      StripAnsi(cut);
+      EXPECT_EQ(StripAnsiByLine(kept), cut) << offset << " " << sequence.size();
     }
   }
 }
