@@ -28,9 +28,32 @@ std::optional<std::string> UnifiedGroupOf(std::string_view procCgroup);
 /// group has no cpu.max).
 std::optional<size_t> GroupCpuLimit(const std::string& root, std::string_view group);
 
+/// Where a host with the older per-controller trees mounts the cpu
+/// controller's tree, in the order they are tried.
+inline constexpr std::string_view kCpuControllerRoots[] = {
+    "/sys/fs/cgroup/cpu,cpuacct", "/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpuacct,cpu"};
+
+/// The CPUs the older tree's cpu.cfs_quota_us and cpu.cfs_period_us texts
+/// allow (microseconds): the quota over the period rounded up, at least 1;
+/// nothing for a quota of -1 (none) or text of no such form.
+std::optional<size_t> CpusOfCfsQuota(std::string_view quota, std::string_view period);
+
+/// The path of the process's group in the older tree of the cpu controller,
+/// from the text of /proc/self/cgroup: the line "N:LIST:PATH" whose
+/// comma-separated LIST names "cpu"; nothing when there is none.
+std::optional<std::string> CpuControllerGroupOf(std::string_view procCgroup);
+
+/// GroupCpuLimit for the older tree at `root`: the fewest CPUs that the
+/// cpu.cfs_quota_us and cpu.cfs_period_us files of the group and of every
+/// group above it allow. In a container the tree's root is the container's
+/// own group, below which the group's path as the host names it is not
+/// found: going up then ends at that root, whose quota is the container's.
+std::optional<size_t> CpuControllerLimit(const std::string& root, std::string_view group);
+
 /// How many CPUs the program may use: those of its affinity mask
 /// (sched_getaffinity: taskset, a unit's CPUAffinity=), no more than its
-/// control group's quota allows (a unit's CPUQuota=); at least 1.
+/// control group's quota allows (a unit's CPUQuota=), in the unified tree or
+/// in the older cpu controller's tree, whichever the host has; at least 1.
 size_t CpuBudget();
 
 }  // namespace nelk

@@ -94,6 +94,68 @@ TEST(CpuBudget, TakesTheFewestCpusOfTheGroupAndItsParents) {
   EXPECT_EQ(std::nullopt, GroupCpuLimit(unlimited.path(), "/a/b"));
 }
 
+// The older per-controller tree: the cpu controller's quota and period files.
+TEST(CpuBudget, ReadsTheCpusOfAnOlderTreesQuota) {
+  const struct {
+    std::string quota;
+    std::string period;
+    std::optional<size_t> cpus;
+  } kCases[] = {
+      {"-1\n", "100000\n", std::nullopt},  // no quota
+      {"100000\n", "100000\n", 1},
+      {"150000\n", "100000\n", 2},
+      {"50000\n", "100000\n", 1},
+      {"400000", "100000", 4},
+      {"200000\n", "0\n", std::nullopt},
+      {"", "100000\n", std::nullopt},
+      {"12x\n", "100000\n", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.cpus, CpusOfCfsQuota(c.quota, c.period)) << '"' << c.quota << '"';
+  }
+}
+
+TEST(CpuBudget, FindsTheGroupOfTheCpuControllersTree) {
+  const struct {
+    std::string text;
+    std::optional<std::string> group;
+  } kCases[] = {
+      {"4:cpu,cpuacct:/system.slice/nelk@3.service\n", "/system.slice/nelk@3.service"},
+      {"12:memory:/m\n5:cpuacct,cpu:/docker/abc\n1:name=systemd:/y\n", "/docker/abc"},
+      {"3:cpu:/\n", "/"},
+      {"2:cpuset:/s\n6:cpuacct:/a\n", std::nullopt},  // other controllers only
+      {"0::/system.slice/x\n", std::nullopt},          // the unified tree alone
+      {"4:cpu,cpuacct:\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.group, CpuControllerGroupOf(c.text)) << '"' << c.text << '"';
+  }
+}
+
+// The older tree as a host lays it out, and as a container sees it: there
+// the tree's root is the container's group, and the host's path for it is
+// not found below it.
+TEST(CpuBudget, TakesTheFewestCpusOfTheOlderTreesGroups) {
+  ScratchDir host;
+  host.WriteFile("cpu.cfs_quota_us", "-1\n");
+  host.WriteFile("cpu.cfs_period_us", "100000\n");
+  host.WriteFile("system.slice/cpu.cfs_quota_us", "-1\n");
+  host.WriteFile("system.slice/cpu.cfs_period_us", "100000\n");
+  host.WriteFile("system.slice/nelk@3.service/cpu.cfs_quota_us", "200000\n");
+  host.WriteFile("system.slice/nelk@3.service/cpu.cfs_period_us", "100000\n");
+  host.WriteFile("user.slice/cpu.cfs_quota_us", "-1\n");
+  host.WriteFile("user.slice/cpu.cfs_period_us", "100000\n");
+  EXPECT_EQ(std::optional<size_t>(2), CpuControllerLimit(host.path(), "/system.slice/nelk@3.service"));
+  EXPECT_EQ(std::nullopt, CpuControllerLimit(host.path(), "/user.slice"));
+  EXPECT_EQ(std::nullopt, CpuControllerLimit(host.path(), "/"));
+
+  ScratchDir container;
+  container.WriteFile("cpu.cfs_quota_us", "300000\n");
+  container.WriteFile("cpu.cfs_period_us", "100000\n");
+  EXPECT_EQ(std::optional<size_t>(3), CpuControllerLimit(container.path(), "/docker/abc"));
+}
+
 // The affinity of the calling thread (taskset sets it for the whole
 // program) bounds the budget; no quota raises it.
 TEST(CpuBudget, FollowsTheAffinityOfTheProgram) {
