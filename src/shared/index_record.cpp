@@ -40,11 +40,15 @@ IndexRecord DecodeRecord(std::string_view bytes) {
 }
 
 std::string StoredKeywords(std::string_view keywordLine) {
-  std::string stored;
-  stored.reserve(keywordLine.size());
+  // Each byte is written and the place moves on past all but blanks: a loop
+  // without branches, as the nelkkey run does this for every item.
+  std::string stored(keywordLine.size(), '\0');
+  size_t kept = 0;
   for (const char c : keywordLine) {
-    if (c != ' ') stored.push_back(c);
+    stored[kept] = c;
+    kept += c != ' ' ? 1 : 0;
   }
+  stored.resize(kept);
   UpperCase(stored);
   return stored;
 }
