@@ -6,6 +6,7 @@
 
 #include "door/field_reader.h"
 #include "door/input_line.h"
+#include "door/stop_key_looks.h"
 #include "door/strip_ansi.h"
 #include "platform/host_file.h"
 #include "shared/bytes.h"
@@ -14,9 +15,6 @@
 namespace nelk {
 namespace {
 
-// How much of the area list is sent between two looks for a stop key. The
-// output queued for the caller is further ahead than that anyway.
-constexpr size_t kStopKeyEvery = 2048;
 // How much of the file is read at once. A line longer than this is not
 // carried from one block to the next: it is read line by line.
 constexpr size_t kBlockSize = 64 * 1024;
@@ -46,7 +44,8 @@ bool MayStartPlainLine(std::string_view rest) {
 }
 
 // Sends the list's lines and looks for a stop key after each one that
-// completes kStopKeyEvery bytes since the previous look (and after the first).
+// completes StopKeyLooks::kEvery bytes since the previous look (and after
+// the first).
 class ListOutput {
  public:
   explicit ListOutput(Call& call) : call_(call), ascii_(call.state.displayMode == "ASC") {}
@@ -56,8 +55,8 @@ class ListOutput {
     if (ascii_) StripAnsi(line);
     line += kLineEnd;
     SendText(call_.io, line);
-    sentSinceCheck_ += line.size();
-    return sentSinceCheck_ < kStopKeyEvery || !StopKeyWaits();
+    looks_.Sent(line.size());
+    return looks_.Left() > 0 || !StopKeyWaits();
   }
 
   /// Sends whole lines already ended by LF CR as the file gave them (each
@@ -71,13 +70,13 @@ class ListOutput {
  private:
   bool SendCleanLines(std::string_view lines) {
     while (!lines.empty()) {
-      // The look is due after the first line that ends kStopKeyEvery - sent
-      // bytes or more from here; its line end LF CR starts 2 bytes earlier.
-      const size_t due = kStopKeyEvery - sentSinceCheck_;
+      // The look is due after the first line that ends Left() bytes or more
+      // from here; its line end LF CR starts 2 bytes earlier.
+      const size_t due = looks_.Left();
       const size_t lineFeed = lines.find('\n', due < 2 ? 0 : due - 2);
       if (lineFeed == std::string_view::npos) {
         SendText(call_.io, lines);
-        sentSinceCheck_ += lines.size();
+        looks_.Sent(lines.size());
         return true;
       }
       SendText(call_.io, lines.substr(0, lineFeed + 2));
@@ -88,13 +87,13 @@ class ListOutput {
   }
 
   bool StopKeyWaits() {
-    sentSinceCheck_ = 0;
+    looks_.Looked();
     return CheckAbortKey(call_);
   }
 
   Call& call_;
   const bool ascii_;
-  size_t sentSinceCheck_ = kStopKeyEvery;  // the first look comes after the first line
+  StopKeyLooks looks_;
 };
 
 // Turns every CR LF of plain lines into LF CR, in place: in them every CR

@@ -16,6 +16,7 @@
 #include "door/pause.h"
 #include "door/prompt_table.h"
 #include "door/screen_rows.h"
+#include "door/stop_key_looks.h"
 #include "door/strip_ansi.h"
 #include "door/watched_reading.h"
 #include "platform/host_error.h"
@@ -157,7 +158,16 @@ long long NextLineOfPage(Viewing& v, long long rowsLeft, bool first, std::string
   return 0;
 }
 
+// Looks for a stop key now.
+bool StopKeyWaits(Call& call, StopKeyLooks& looks) {
+  looks.Looked();
+  return CheckAbortKey(call);
+}
+
 // Shows the next page; false when the caller stopped it with an abort key.
+// The stop key is looked for after the first line, after each line that
+// completes StopKeyLooks::kEvery bytes since the last look, and after the
+// last line.
 bool ShowPage(Viewing& v) {
   Call& call = v.call;
   size_t headerRows = 0;
@@ -174,6 +184,7 @@ bool ShowPage(Viewing& v) {
   v.goingBack = false;
   long long rowsLeft = call.state.screenLength - kPromptRows - static_cast<long long>(headerRows);
   std::string line;
+  StopKeyLooks looks;
   for (bool first = true;; first = false) {
     const long long rows = NextLineOfPage(v, rowsLeft, first, line);
     if (rows == 0) break;
@@ -184,8 +195,11 @@ bool ShowPage(Viewing& v) {
     }
     line += kLineEnd;  // the line and its end in one text, without a copy
     SendText(call.io, line);
-    if (CheckAbortKey(call)) return false;
+    looks.Sent(line.size());
+    if (looks.Left() == 0 && StopKeyWaits(call, looks)) return false;
   }
+  // The page's last lines, too, are followed by a look.
+  if (looks.SentSinceLook() && StopKeyWaits(call, looks)) return false;
   if (v.lines.AtEnd()) {
     SendText(call.io, LineEndText() + call.colours[1] + call.prompts[18] + LineEndText());
     v.atEnd = true;

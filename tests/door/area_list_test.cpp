@@ -13,6 +13,7 @@
 #include "door/input_line.h"
 #include "door/strip_ansi.h"
 #include "fakes/fake_call.h"
+#include "fakes/look_log.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
 #include "shared/bytes.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::FakeCall;
+using testing::LookLog;
 
 TEST(PlainLinesLength, WholeCrLfLinesUpToTheFirstByteOrLineEndThatIsNotPlain) {
   struct Case {
@@ -64,50 +66,6 @@ struct ListResult {
   int texts = 0;  // Send calls on the line
   std::string screen;
   std::vector<std::string> log;
-};
-
-// The caller's line with every look for a key marked in what was sent; the
-// look numbered stopAt (from 1) finds ^X, a stop key (an ESC would wait a
-// moment for the rest of a sequence, and the fake clock does not move here).
-class LookLog final : public Line {
- public:
-  LookLog(std::unique_ptr<Line> line, int stopAt) : line_(std::move(line)), stopAt_(stopAt) {}
-
-  size_t Send(std::string_view bytes) override {
-    const size_t taken = line_->Send(bytes);
-    betweenLooks_.back().append(bytes.substr(0, taken));
-    ++texts_;
-    return taken;
-  }
-  int Receive() override {
-    betweenLooks_.emplace_back();
-    return ++looks_ == stopAt_ ? 24 : line_->Receive();
-  }
-  bool Flush() override { return line_->Flush(); }
-  bool ByteWaiting() override { return line_->ByteWaiting(); }
-  bool Carrier() override { return line_->Carrier(); }
-  bool TakeBreak() override { return line_->TakeBreak(); }
-  void PurgeInput() override { line_->PurgeInput(); }
-  void PurgeOutput() override { line_->PurgeOutput(); }
-  int InitDriver() override { return line_->InitDriver(); }
-  void DeinitDriver() override { line_->DeinitDriver(); }
-  void SetFlowControl(bool on) override { line_->SetFlowControl(on); }
-  int PollFd() const override { return line_->PollFd(); }
-  void SetOutputForm(const LineOutputForm& form) override { line_->SetOutputForm(form); }
-  std::vector<CursorPosition> AwaitCursorReports(size_t count, double seconds) override {
-    return line_->AwaitCursorReports(count, seconds);
-  }
-  void OpenTelnetSession(double seconds) override { line_->OpenTelnetSession(seconds); }
-
-  std::vector<std::string> betweenLooks() const { return betweenLooks_; }
-  int texts() const { return texts_; }
-
- private:
-  std::unique_ptr<Line> line_;
-  const int stopAt_;
-  int looks_ = 0;
-  int texts_ = 0;
-  std::vector<std::string> betweenLooks_{1};
 };
 
 // The area list as it was sent line by line, each line by itself: the model

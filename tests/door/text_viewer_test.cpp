@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "door/hit_marks.h"
@@ -14,6 +15,7 @@
 #include "fakes/door_run.h"
 #include "fakes/fake_call.h"
 #include "fakes/item_database.h"
+#include "fakes/look_log.h"
 #include "platform/dos_files.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
@@ -24,6 +26,7 @@ namespace nelk {
 namespace {
 
 using testing::FakeCall;
+using testing::LookLog;
 using testing::NumberedLines;
 using testing::PromptLines;
 using testing::RunDoorStep;
@@ -617,6 +620,53 @@ TEST_F(TextViewerTest, AStopKeyDuringTheSearchKeepsThePage) {
   EXPECT_EQ(0, Count("No further hit."));
   EXPECT_EQ(0, Count("the cat at last"));
 }
+
+// A long page looks for a stop key after its first line, after each line
+// that completes 2 KiB since the last look, and after its last line; a stop
+// key at any of these looks (the parameter: its number, 0 for none) ends
+// the viewer there, with nothing more sent.
+class TextViewerStopKeyTest : public TextViewerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TextViewerStopKeyTest, APageLooksForTheStopKeyEvery2KiBAndAfterItsLastLine) {
+  const int stopAt = GetParam();
+  std::vector<std::string> text;
+  for (int n = 1; n <= 200; ++n) {
+    const std::string number = std::to_string(n);
+    text.push_back(std::string(3 - number.size(), '0') + number + std::string(45, '.'));
+  }
+  const auto lines = [&text](int first, int last) {  // as sent: 50 bytes each
+    std::string sent;
+    for (int n = first; n <= last; ++n) sent += text[static_cast<size_t>(n - 1)] + "\n\r";
+    return sent;
+  };
+  Item(text);
+  fake.call.state.screenLength = 1000;  // one page
+  fake.line->TypeAnswers({""});
+  auto looks = std::make_unique<LookLog>(std::move(fake.call.line), stopAt);
+  const LookLog& log = *looks;
+  fake.call.line = std::move(looks);
+  fake.call.io.line = fake.call.line.get();
+  ShowText(fake.call, 1, "ASC");
+
+  const std::vector<std::string>& between = log.betweenLooks();
+  ASSERT_GE(between.size(), 2u);
+  EXPECT_TRUE(between[0].ends_with("<c2>" + lines(1, 1)));
+  // 41 lines complete 2048 bytes; the last 35 are looked after too.
+  const std::vector<std::string> kPage = {lines(2, 42), lines(43, 83), lines(84, 124),
+                                          lines(125, 165), lines(166, 200)};
+  const size_t shown = stopAt == 0 ? kPage.size() : static_cast<size_t>(stopAt) - 1;
+  ASSERT_GT(between.size(), shown);
+  for (size_t k = 0; k < shown; ++k) EXPECT_EQ(kPage[k], between[k + 1]) << k;
+  if (stopAt == 0) {
+    EXPECT_NE(std::string::npos, between[kPage.size() + 1].find("End of text"));
+  } else {
+    // Nothing after the look that found the stop key.
+    EXPECT_EQ(static_cast<size_t>(stopAt) + 1, between.size());
+    EXPECT_EQ("", between.back());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, TextViewerStopKeyTest, ::testing::Values(0, 1, 2, 6));
 
 TEST_F(TextViewerTest, ReadLastItemAfterHelpSaysNothingWasRead) {
   Item(NumberedLines(2));
