@@ -1,10 +1,9 @@
 // ANSI colour sequences taken out of screen texts for callers in ASCII mode.
 #include "door/strip_ansi.h"
 
-#include <cstring>
-
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
