@@ -86,8 +86,11 @@ void ParallelScan::AddWorkers() {
 ParallelScan::~ParallelScan() { Stop(); }
 
 size_t ParallelScan::Add(std::string hostPath) {
+  const int directoryFd = DirectoryFdOf(hostPath);
   const std::lock_guard lock(mutex_);
-  jobs_.emplace_back().hostPath = std::move(hostPath);
+  Job& job = jobs_.emplace_back();
+  job.hostPath = std::move(hostPath);
+  job.directoryFd = directoryFd;
   workToDo_.notify_one();
   return jobs_.size() - 1;
 }
@@ -142,7 +145,7 @@ ScanOutcome ParallelScan::ScanHere(size_t file, const std::function<void()>& tur
   const bool look = readAhead_.LooksAt(file);
   const bool coldStart = readAhead_.asking();
   AskAhead(TakeFilesAhead(file));
-  const ScanOutcome outcome = ScanFile(*ownScanner_, jobs_[file].hostPath, coldStart, turn);
+  const ScanOutcome outcome = ScanFile(*ownScanner_, jobs_[file], coldStart, turn);
   if (look) readAhead_.Learn(ReadFromStorage(ownBlocks_));
   return outcome;
 }
@@ -191,7 +194,7 @@ void ParallelScan::Work() {
         Job& job = *next.job;
         const size_t file = next.file;
         Finish(job, file,
-               ScanFile(*scanner, job.hostPath, next.coldStart,
+               ScanFile(*scanner, job, next.coldStart,
                         [this, &job, file] { NoteTurn(job, file); }),
                nullptr);
       } catch (const Stopped&) {
@@ -215,11 +218,23 @@ void ParallelScan::AskAhead(const FilesAhead& ahead) const {
   for (size_t i = 0; i < ahead.count; ++i) ReadAhead(library_, *ahead.paths[i], kReadAheadBytes);
 }
 
-ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const std::string& hostPath,
-                                   bool coldStart, const std::function<void()>& turn) {
+int ParallelScan::DirectoryFdOf(const std::string& hostPath) {
+  const std::string_view directory = HostDirectoryOf(hostPath);
+  if (directory.empty() || !library_.IsGivenDirectory(directory)) return -1;
+  auto found = directories_.find(directory);
+  if (found == directories_.end()) {
+    found = directories_.emplace(std::string(directory), DirectoryHandle::Open(std::string(directory)))
+                .first;
+  }
+  return found->second.isOpen() ? found->second.fd() : -1;
+}
+
+ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const Job& job, bool coldStart,
+                                   const std::function<void()>& turn) {
   std::optional<HostFile> file;
   try {
-    file.emplace(HostFile::OpenItem(library_, hostPath));
+    file.emplace(job.directoryFd >= 0 ? HostFile::OpenItem(library_, job.hostPath, job.directoryFd)
+                                      : HostFile::OpenItem(library_, job.hostPath));
   } catch (const HostError&) {
     return {ScanOutcome::Kind::kMissing};
   }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "door/item_scan.h"
+#include "platform/directory_handle.h"
 #include "platform/item_library.h"
 
 namespace nelk {
@@ -135,6 +137,7 @@ class ParallelScan {
   // Await without the lock; outcome and failure are written before done.
   struct Job {
     std::string hostPath;
+    int directoryFd = -1;  // of the directory the file lies in, when it is one as given
     std::atomic<bool> done = false;
     std::atomic<unsigned> turns = 0;  // turns the worker's reads have passed so far
     ScanOutcome outcome;
@@ -155,9 +158,12 @@ class ParallelScan {
   FilesAhead TakeFilesAhead(size_t file);
   // Asks the host for them; outside the lock.
   void AskAhead(const FilesAhead& ahead) const;
+  // The descriptor of the directory of an added file (opened on first
+  // need), for opening the file by its name alone; -1 for none.
+  int DirectoryFdOf(const std::string& hostPath);
   // The scan of one file; turn as in Await; coldStart: its reading starts
   // with the first byte alone.
-  ScanOutcome ScanFile(ItemScanner& scanner, const std::string& hostPath, bool coldStart,
+  ScanOutcome ScanFile(ItemScanner& scanner, const Job& job, bool coldStart,
                        const std::function<void()>& turn);
   // Await without workers: the scan of the file on this thread.
   ScanOutcome ScanHere(size_t file, const std::function<void()>& turn);
@@ -176,6 +182,9 @@ class ParallelScan {
   std::condition_variable workToDo_;  // a job added, or the scan stopped
   std::condition_variable progress_;  // a worker passed a turn or ended a job
   std::deque<Job> jobs_;              // by file number; a Job never moves
+  // The directories of the files added, as given, open for the scan's
+  // whole life; only Add adds to them, and a handle never moves.
+  std::map<std::string, DirectoryHandle, std::less<>> directories_;
   size_t nextJob_ = 0;                // the first job no worker has taken
   std::atomic<size_t> awaited_ = SIZE_MAX;  // the job Await waits for; SIZE_MAX: none
   ReadAheadPlan readAhead_;

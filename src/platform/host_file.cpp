@@ -84,6 +84,13 @@ HostFile HostFile::OpenItem(const ItemLibrary& library, const std::string& hostP
   return OpenItemAt(library, AT_FDCWD, hostPath, hostPath, true);
 }
 
+HostFile HostFile::OpenItem(const ItemLibrary& library, const std::string& hostPath,
+                            int directoryFd) {
+  const size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return OpenItem(library, hostPath);
+  return OpenItemAt(library, directoryFd, hostPath.substr(slash + 1), hostPath, true);
+}
+
 HostFile HostFile::OpenItemIn(const ItemLibrary& library, const DirectoryHandle& directory,
                               const std::string& name) {
   return OpenItemAt(library, directory.fd(), name, directory.PathOf(name), false);

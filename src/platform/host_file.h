@@ -35,6 +35,11 @@ class HostFile {
   /// leading nowhere, or of a user other than root and the program's own
   /// (see ResolveHostPath), gives 53 too.
   static HostFile OpenItem(const ItemLibrary& library, const std::string& hostPath);
+  /// OpenItem, with the entry of a directory as given opened relative to
+  /// directoryFd, an open descriptor of that directory: the host then looks
+  /// up the entry's name alone, not every directory of its path again.
+  static HostFile OpenItem(const ItemLibrary& library, const std::string& hostPath,
+                           int directoryFd);
   /// Opens the entry of that host name in an open directory of the library
   /// (as OpenItem opens the entry's whole path), for a pass over many files
   /// of one directory whose listing told their types: no lookup, no

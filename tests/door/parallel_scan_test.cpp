@@ -184,6 +184,23 @@ TEST(ParallelScan, AFileThatCannotBeReadGivesItsHostError) {
   }
 }
 
+// The files are read from the library's directories as they stood when the
+// files were added: a directory swapped for a link meanwhile leads nowhere
+// else, as its path is not looked up again for each file.
+TEST(ParallelScan, ReadsFromTheDirectoriesAsTheyStoodWhenTheFilesWereAdded) {
+  ScratchDir dir;
+  const std::string library = dir.MakeDir("LIB");
+  dir.WriteFile("LIB/ITEM.TXT", "nothing here\r\n");
+  const std::string elsewhere = dir.MakeDir("ELSEWHERE");
+  dir.WriteFile("ELSEWHERE/ITEM.TXT", "a shell list\r\n");
+  const ItemLibrary items({library});
+  ParallelScan scan(kWords, items, 0);  // the file is read in Await, after the swap
+  const size_t file = scan.Add(library + "/ITEM.TXT");
+  std::filesystem::rename(library, dir.PathOf("OLD"));
+  std::filesystem::create_directory_symlink(elsewhere, library);
+  EXPECT_EQ(Kind::kNoMatch, scan.Await(file, [] {}).kind);
+}
+
 // The turns of a long file come on the taker's thread, as many as a single
 // read of it gives, before its outcome; a turn that throws ends the wait.
 TEST(ParallelScan, TurnsOfALongFileComeBeforeItsOutcome) {
