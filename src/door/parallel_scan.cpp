@@ -223,10 +223,10 @@ int ParallelScan::DirectoryFdOf(const std::string& hostPath) {
   if (directory.empty() || !library_.IsGivenDirectory(directory)) return -1;
   auto found = directories_.find(directory);
   if (found == directories_.end()) {
-    found = directories_.emplace(std::string(directory), DirectoryHandle::Open(std::string(directory)))
+    found = directories_.emplace(std::string(directory), HeldDirectory::Open(std::string(directory)))
                 .first;
   }
-  return found->second.isOpen() ? found->second.fd() : -1;
+  return found->second.fd();
 }
 
 ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const Job& job, bool coldStart,

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "door/item_scan.h"
-#include "platform/directory_handle.h"
+#include "platform/held_directory.h"
 #include "platform/item_library.h"
 
 namespace nelk {
@@ -182,9 +182,9 @@ class ParallelScan {
   std::condition_variable workToDo_;  // a job added, or the scan stopped
   std::condition_variable progress_;  // a worker passed a turn or ended a job
   std::deque<Job> jobs_;              // by file number; a Job never moves
-  // The directories of the files added, as given, open for the scan's
-  // whole life; only Add adds to them, and a handle never moves.
-  std::map<std::string, DirectoryHandle, std::less<>> directories_;
+  // The directories of the files added, as given, held open for the
+  // scan's whole life; only Add adds to them.
+  std::map<std::string, HeldDirectory, std::less<>> directories_;
   size_t nextJob_ = 0;                // the first job no worker has taken
   std::atomic<size_t> awaited_ = SIZE_MAX;  // the job Await waits for; SIZE_MAX: none
   ReadAheadPlan readAhead_;
