@@ -117,6 +117,8 @@ ScanOutcome ParallelScan::Await(size_t file, const std::function<void()>& turn) 
     bool done = job.done;
     unsigned turns = job.turns;
     if (!done && turns == taken) {
+      // Rather than sleep, this thread scans a file no worker has taken yet.
+      if (HelpWithNextFile(turn)) continue;
       std::unique_lock lock(mutex_);
       awaited_ = file;  // the workers wake this thread for this job alone
       progress_.wait(lock, [&] { return job.done || job.turns > taken; });
@@ -137,11 +139,51 @@ ScanOutcome ParallelScan::Await(size_t file, const std::function<void()>& turn) 
   }
 }
 
-ScanOutcome ParallelScan::ScanHere(size_t file, const std::function<void()>& turn) {
-  if (!ownScanner_) {
-    ownScanner_.emplace(words_);
-    ownBlocks_ = BlocksReadByThisThread();
+bool ParallelScan::HelpWithNextFile(const std::function<void()>& turn) {
+  OwnScanner();
+  size_t file = 0;
+  bool look = false;
+  bool coldStart = false;
+  FilesAhead ahead;
+  {
+    const std::lock_guard lock(mutex_);
+    if (stopping_ || nextJob_ >= jobs_.size()) return false;
+    file = nextJob_++;
+    look = readAhead_.LooksAt(file);
+    coldStart = readAhead_.asking();
+    ahead = TakeFilesAhead(file);
   }
+  AskAhead(ahead);
+  Job& job = jobs_[file];
+  // The file's reads give this thread's turns at once, not through the job.
+  bool turnThrew = false;
+  const std::function<void()> ownTurn = [&] {
+    try {
+      turn();
+    } catch (...) {
+      turnThrew = true;
+      throw;
+    }
+  };
+  try {
+    Finish(job, file, ScanFile(*ownScanner_, job, coldStart, ownTurn), nullptr);
+  } catch (...) {
+    // Whoever awaits this file gets the same end; a turn's own throw goes on.
+    Finish(job, file, {}, std::current_exception());
+    if (turnThrew) throw;
+  }
+  if (look) Learn(ReadFromStorage(ownBlocks_));
+  return true;
+}
+
+void ParallelScan::OwnScanner() {
+  if (ownScanner_) return;
+  ownScanner_.emplace(words_);
+  ownBlocks_ = BlocksReadByThisThread();
+}
+
+ScanOutcome ParallelScan::ScanHere(size_t file, const std::function<void()>& turn) {
+  OwnScanner();
   const bool look = readAhead_.LooksAt(file);
   const bool coldStart = readAhead_.asking();
   AskAhead(TakeFilesAhead(file));

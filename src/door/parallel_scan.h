@@ -118,7 +118,9 @@ class ParallelScan {
   /// called on this thread once for every kReadTurnBytes read of the file,
   /// as a watched read calls it; what turn throws passes through, and the
   /// outcome is not taken then. A failure of the worker other than a host
-  /// error (no memory) is thrown here.
+  /// error (no memory) is thrown here. Rather than wait, this thread scans
+  /// files no worker has taken yet, and turn is then called for its reads
+  /// of those too.
   ScanOutcome Await(size_t file, const std::function<void()>& turn);
 
   /// Ends the scan: each worker gives up its file at its next turn or
@@ -167,6 +169,13 @@ class ParallelScan {
                        const std::function<void()>& turn);
   // Await without workers: the scan of the file on this thread.
   ScanOutcome ScanHere(size_t file, const std::function<void()>& turn);
+  // While Await's file is not done: scans the next file no worker has
+  // taken on this thread, its reads calling turn as Await's file's would;
+  // false when there is none. A turn that throws ends that file with the
+  // same exception for whoever awaits it, and passes on.
+  bool HelpWithNextFile(const std::function<void()>& turn);
+  // This thread's scanner, made on first need.
+  void OwnScanner();
   // Whether this thread had the host read from storage since `blocks`
   // (BlocksReadByThisThread) were read, which it updates.
   static bool ReadFromStorage(uint64_t& blocks);
@@ -192,7 +201,7 @@ class ParallelScan {
   std::vector<std::thread> workers_;
   size_t mostWorkers_ = 0;              // ScanThreads of the scan
   std::atomic<uint64_t> bytesRead_ = 0;  // by the workers, of the files they scanned
-  std::optional<ItemScanner> ownScanner_;  // without workers: this thread's
+  std::optional<ItemScanner> ownScanner_;  // this thread's
   uint64_t ownBlocks_ = 0;                 // and the blocks it had read at its last look
 };
 

@@ -223,6 +223,32 @@ TEST(ParallelScan, TurnsOfALongFileComeBeforeItsOutcome) {
   EXPECT_THROW(scan.Await(again, [] { throw Stop{}; }), Stop);
 }
 
+// The thread that awaits a file scans files no worker has taken yet rather
+// than wait; a turn that throws during such a file ends that file too, so
+// that awaiting it later gives the same end (or its outcome, where a worker
+// had it) and never waits for ever.
+TEST(ParallelScan, AFileAThrowingTurnEndedNeverLeavesItsAwaiterWaiting) {
+  ScratchDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(dir.WriteFile("BIG" + std::to_string(i),
+                                  std::string(3 * 1024 * 1024, 'x') + "\r\na shell list\r\n"));
+  }
+  const ItemLibrary items({dir.path()});
+  struct Stop {};
+  for (int round = 0; round < 20; ++round) {
+    ParallelScan scan(kWords, items, 2);
+    for (const std::string& path : paths) scan.Add(path);
+    EXPECT_THROW(scan.Await(0, [] { throw Stop{}; }), Stop);
+    for (size_t i = 1; i < paths.size(); ++i) {
+      try {
+        EXPECT_EQ(Kind::kMatch, scan.Await(i, [] {}).kind);
+      } catch (const Stop&) {
+      }
+    }
+  }
+}
+
 TEST(ParallelScan, StopEndsWorkersInsideHugeFiles) {
   ScratchDir dir;
   const ItemLibrary items({dir.path()});
