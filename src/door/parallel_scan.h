@@ -200,7 +200,7 @@ class ParallelScan {
   std::atomic<bool> stopping_ = false;
   std::vector<std::thread> workers_;
   size_t mostWorkers_ = 0;              // ScanThreads of the scan
-  std::atomic<uint64_t> bytesRead_ = 0;  // by the workers, of the files they scanned
+  std::atomic<uint64_t> bytesRead_ = 0;  // of the files scanned so far
   std::optional<ItemScanner> ownScanner_;  // this thread's
   uint64_t ownBlocks_ = 0;                 // and the blocks it had read at its last look
 };
