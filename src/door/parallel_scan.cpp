@@ -26,27 +26,6 @@ size_t ScanWorkersFor(size_t most, uint64_t bytesRead) {
   return static_cast<size_t>(std::min<uint64_t>(most, wanted));
 }
 
-namespace {
-
-// A source that counts the bytes read through it.
-class CountedSource : public ByteSource {
- public:
-  explicit CountedSource(ByteSource& inner) : inner_(inner) {}
-  size_t Read(char* buffer, size_t size) override {
-    const size_t got = inner_.Read(buffer, size);
-    bytes_ += got;
-    return got;
-  }
-  void Seek(uint64_t offset) override { inner_.Seek(offset); }
-  uint64_t bytes() const { return bytes_; }
-
- private:
-  ByteSource& inner_;
-  uint64_t bytes_ = 0;
-};
-
-}  // namespace
-
 ReadAheadPlan::Span ReadAheadPlan::Take(size_t taken, size_t added) {
   if (!asking_) return {};
   const size_t first = std::max(next_, taken + 1);
@@ -141,20 +120,15 @@ ScanOutcome ParallelScan::Await(size_t file, const std::function<void()>& turn) 
 
 bool ParallelScan::HelpWithNextFile(const std::function<void()>& turn) {
   OwnScanner();
-  size_t file = 0;
-  bool look = false;
-  bool coldStart = false;
-  FilesAhead ahead;
+  Taken next;
   {
     const std::lock_guard lock(mutex_);
     if (stopping_ || nextJob_ >= jobs_.size()) return false;
-    file = nextJob_++;
-    look = readAhead_.LooksAt(file);
-    coldStart = readAhead_.asking();
-    ahead = TakeFilesAhead(file);
+    next = TakeFile(nextJob_++);
   }
-  AskAhead(ahead);
-  Job& job = jobs_[file];
+  AskAhead(next.ahead);
+  Job& job = *next.job;
+  const size_t file = next.file;
   // The file's reads give this thread's turns at once, not through the job.
   bool turnThrew = false;
   const std::function<void()> ownTurn = [&] {
@@ -166,13 +140,13 @@ bool ParallelScan::HelpWithNextFile(const std::function<void()>& turn) {
     }
   };
   try {
-    Finish(job, file, ScanFile(*ownScanner_, job, coldStart, ownTurn), nullptr);
+    Finish(job, file, ScanFile(*ownScanner_, job, next.coldStart, ownTurn), nullptr);
   } catch (...) {
     // Whoever awaits this file gets the same end; a turn's own throw goes on.
     Finish(job, file, {}, std::current_exception());
     if (turnThrew) throw;
   }
-  if (look) Learn(ReadFromStorage(ownBlocks_));
+  if (next.look) Learn(ReadFromStorage(ownBlocks_));
   return true;
 }
 
@@ -184,11 +158,10 @@ void ParallelScan::OwnScanner() {
 
 ScanOutcome ParallelScan::ScanHere(size_t file, const std::function<void()>& turn) {
   OwnScanner();
-  const bool look = readAhead_.LooksAt(file);
-  const bool coldStart = readAhead_.asking();
-  AskAhead(TakeFilesAhead(file));
-  const ScanOutcome outcome = ScanFile(*ownScanner_, jobs_[file], coldStart, turn);
-  if (look) readAhead_.Learn(ReadFromStorage(ownBlocks_));
+  const Taken next = TakeFile(file);  // no worker shares the plan
+  AskAhead(next.ahead);
+  const ScanOutcome outcome = ScanFile(*ownScanner_, *next.job, next.coldStart, turn);
+  if (next.look) readAhead_.Learn(ReadFromStorage(ownBlocks_));
   return outcome;
 }
 
@@ -200,14 +173,6 @@ bool ParallelScan::ReadFromStorage(uint64_t& blocks) {
 }
 
 void ParallelScan::Work() {
-  // A file taken for scanning, with what the read-ahead made of it.
-  struct Taken {
-    size_t file = 0;
-    Job* job = nullptr;
-    bool look = false;
-    bool coldStart = false;
-    FilesAhead ahead;
-  };
   std::optional<ItemScanner> scanner;
   // What this thread had read from storage at its last look.
   uint64_t blocks = BlocksReadByThisThread();
@@ -219,14 +184,7 @@ void ParallelScan::Work() {
       workToDo_.wait(lock, [this] { return stopping_ || nextJob_ < jobs_.size(); });
       if (stopping_) return;
       count = std::min(kFilesTaken, jobs_.size() - nextJob_);
-      for (size_t i = 0; i < count; ++i) {
-        Taken& next = taken[i];
-        next.file = nextJob_++;
-        next.job = &jobs_[next.file];  // its path is not changed after Add
-        next.look = readAhead_.LooksAt(next.file);
-        next.coldStart = readAhead_.asking();
-        next.ahead = TakeFilesAhead(next.file);
-      }
+      for (size_t i = 0; i < count; ++i) taken[i] = TakeFile(nextJob_++);
     }
     for (size_t i = 0; i < count; ++i) {
       Taken& next = taken[i];
@@ -249,15 +207,28 @@ void ParallelScan::Work() {
   }
 }
 
+ParallelScan::Taken ParallelScan::TakeFile(size_t file) {
+  Taken next;
+  next.file = file;
+  next.job = &jobs_[file];  // its path is not changed after Add
+  next.look = readAhead_.LooksAt(file);
+  next.coldStart = readAhead_.asking();
+  next.ahead = TakeFilesAhead(file);
+  return next;
+}
+
 ParallelScan::FilesAhead ParallelScan::TakeFilesAhead(size_t file) {
   const ReadAheadPlan::Span span = readAhead_.Take(file, jobs_.size());
   FilesAhead ahead;
-  for (size_t i = span.first; i < span.end; ++i) ahead.paths[ahead.count++] = &jobs_[i].hostPath;
+  for (size_t i = span.first; i < span.end; ++i) ahead.jobs[ahead.count++] = &jobs_[i];
   return ahead;
 }
 
 void ParallelScan::AskAhead(const FilesAhead& ahead) const {
-  for (size_t i = 0; i < ahead.count; ++i) ReadAhead(library_, *ahead.paths[i], kReadAheadBytes);
+  for (size_t i = 0; i < ahead.count; ++i) {
+    const Job& job = *ahead.jobs[i];
+    ReadAhead(library_, job.hostPath, kReadAheadBytes, job.directoryFd);
+  }
 }
 
 int ParallelScan::DirectoryFdOf(const std::string& hostPath) {
@@ -287,10 +258,9 @@ ScanOutcome ParallelScan::ScanFile(ItemScanner& scanner, const Job& job, bool co
       file->Seek(0);
     }
     SourceOf<HostFile> source(*file);
-    CountedSource counted(source);
-    WatchedSource watched(counted, kReadTurnBytes, turn);
+    WatchedSource watched(source, kReadTurnBytes, turn);
     const bool match = scanner.Matches(watched);
-    bytesRead_.fetch_add(counted.bytes(), std::memory_order_relaxed);
+    bytesRead_.fetch_add(watched.bytesRead(), std::memory_order_relaxed);
     return {match ? ScanOutcome::Kind::kMatch : ScanOutcome::Kind::kNoMatch};
   } catch (const HostError& error) {
     return {ScanOutcome::Kind::kFailed, error.number()};

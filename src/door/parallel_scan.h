@@ -147,15 +147,26 @@ class ParallelScan {
   };
   // Thrown from a worker's turn when the scan is stopped.
   struct Stopped {};
-  // The host paths of the files to ask for ahead; only the first `count`.
+  // The files to ask for ahead; only the first `count`.
   struct FilesAhead {
-    std::array<const std::string*, ReadAheadPlan::kFilesAhead> paths{};
+    std::array<const Job*, ReadAheadPlan::kFilesAhead> jobs{};
     size_t count = 0;
+  };
+
+  // A file taken for scanning, with what the read-ahead made of it.
+  struct Taken {
+    size_t file = 0;
+    Job* job = nullptr;
+    bool look = false;       // its reading is looked at (ReadAheadPlan::Learn)
+    bool coldStart = false;  // its reading starts with the first byte alone
+    FilesAhead ahead;        // the files to ask for now
   };
 
   void Work();
   // Starts workers up to ScanWorkersFor what they have read so far.
   void AddWorkers();
+  // Takes file number `file` for scanning; under the lock while workers run.
+  Taken TakeFile(size_t file);
   // The files to ask for now that `file` is taken; under the lock.
   FilesAhead TakeFilesAhead(size_t file);
   // Asks the host for them; outside the lock.

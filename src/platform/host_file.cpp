@@ -86,9 +86,7 @@ HostFile HostFile::OpenItem(const ItemLibrary& library, const std::string& hostP
 
 HostFile HostFile::OpenItem(const ItemLibrary& library, const std::string& hostPath,
                             int directoryFd) {
-  const size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return OpenItem(library, hostPath);
-  return OpenItemAt(library, directoryFd, hostPath.substr(slash + 1), hostPath, true);
+  return OpenItemAt(library, directoryFd, std::string(HostNameOf(hostPath)), hostPath, true);
 }
 
 HostFile HostFile::OpenItemIn(const ItemLibrary& library, const DirectoryHandle& directory,

@@ -158,4 +158,9 @@ std::string_view HostDirectoryOf(std::string_view hostPath) {
   return slash == 0 ? hostPath.substr(0, 1) : hostPath.substr(0, slash);
 }
 
+std::string_view HostNameOf(std::string_view hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 }  // namespace nelk

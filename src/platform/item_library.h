@@ -90,4 +90,7 @@ std::optional<std::string> ResolvedHostPath(const std::string& hostPath);
 /// of the root, "" for a bare name, which is in the current directory).
 std::string_view HostDirectoryOf(std::string_view hostPath);
 
+/// The name part of a host path: after its last "/" (the whole of a bare name).
+std::string_view HostNameOf(std::string_view hostPath);
+
 }  // namespace nelk

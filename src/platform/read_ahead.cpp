@@ -8,10 +8,14 @@
 
 namespace nelk {
 
-void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t most) {
+void ReadAhead(const ItemLibrary& library, const std::string& hostPath, uint64_t most,
+               int directoryFd) {
   if (!library.IsGivenDirectory(HostDirectoryOf(hostPath))) return;
   // Opened as an item is opened, never following a link and never waiting.
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  const int fd = directoryFd >= 0
+                     ? openat(directoryFd, std::string(HostNameOf(hostPath)).c_str(), kFlags)
+                     : open(hostPath.c_str(), kFlags);
   if (fd < 0) return;
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&

@@ -27,15 +27,20 @@ class WatchedSource final : public ByteSource {
     }
     const size_t got = inner_.Read(buffer, size);
     sinceTurn_ += got;
+    bytesRead_ += got;
     return got;
   }
   void Seek(uint64_t offset) override { inner_.Seek(offset); }
+
+  /// How many bytes have been read through it in all.
+  uint64_t bytesRead() const { return bytesRead_; }
 
  private:
   ByteSource& inner_;
   const size_t every_;
   std::function<void()> turn_;
   size_t sinceTurn_ = 0;
+  uint64_t bytesRead_ = 0;
 };
 
 }  // namespace nelk

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/held_directory.h"
 #include "support/scratch_dir.h"
 
 namespace nelk {
@@ -48,18 +49,22 @@ bool WriteCold(const ScratchDir& dir, const std::string& name) {
   return PagesInMemory(path) == 0;
 }
 
+// By its path, and by its name in its directory held open.
 TEST(ReadAhead, TheHostReadsAFileOfTheLibraryIntoMemory) {
   ScratchDir dir;
-  if (!WriteCold(dir, "lib/ITEM.TXT")) GTEST_SKIP() << "the file system keeps files in memory";
-  const ItemLibrary library({dir.PathOf("lib")});
-  ReadAhead(library, dir.PathOf("lib/ITEM.TXT"), 1ULL << 30);
-  // The host reads on its own time; this waits generously for it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (PagesInMemory(dir.PathOf("lib/ITEM.TXT")) < kPages &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (const std::string name : {"ITEM.TXT", "HELD.TXT"}) {
+    if (!WriteCold(dir, "lib/" + name)) GTEST_SKIP() << "the file system keeps files in memory";
+    const ItemLibrary library({dir.PathOf("lib")});
+    const HeldDirectory held = HeldDirectory::Open(dir.PathOf("lib"));
+    const std::string path = dir.PathOf("lib/" + name);
+    ReadAhead(library, path, 1ULL << 30, name == "HELD.TXT" ? held.fd() : -1);
+    // The host reads on its own time; this waits generously for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (PagesInMemory(path) < kPages && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(kPages, PagesInMemory(path)) << name;
   }
-  EXPECT_EQ(kPages, PagesInMemory(dir.PathOf("lib/ITEM.TXT")));
 }
 
 // Whatever a path names, the asking returns at once and throws nothing: a
