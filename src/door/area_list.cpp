@@ -56,7 +56,7 @@ class ListOutput {
     line += kLineEnd;
     SendText(call_.io, line);
     looks_.Sent(line.size());
-    return looks_.Left() > 0 || !StopKeyWaits();
+    return looks_.Left() > 0 || !LookForStopKey(call_, looks_);
   }
 
   /// Sends whole lines already ended by LF CR as the file gave them (each
@@ -80,15 +80,10 @@ class ListOutput {
         return true;
       }
       SendText(call_.io, lines.substr(0, lineFeed + 2));
-      if (StopKeyWaits()) return false;
+      if (LookForStopKey(call_, looks_)) return false;
       lines.remove_prefix(lineFeed + 2);
     }
     return true;
-  }
-
-  bool StopKeyWaits() {
-    looks_.Looked();
-    return CheckAbortKey(call_);
   }
 
   Call& call_;

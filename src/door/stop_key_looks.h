@@ -5,6 +5,8 @@
 
 namespace nelk {
 
+struct Call;
+
 /// Counts what a long output (the area list, a viewer page) has sent since
 /// it last looked for a stop key. A look reads the line and the clock,
 /// which would cost more than the sending itself if done after every short
@@ -27,5 +29,8 @@ class StopKeyLooks {
  private:
   size_t sinceLook_ = kEvery;  // the first piece brings a look
 };
+
+/// Looks for the caller's stop key now (CheckAbortKey) and records the look.
+bool LookForStopKey(Call& call, StopKeyLooks& looks);
 
 }  // namespace nelk

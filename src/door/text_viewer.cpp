@@ -158,12 +158,6 @@ long long NextLineOfPage(Viewing& v, long long rowsLeft, bool first, std::string
   return 0;
 }
 
-// Looks for a stop key now.
-bool StopKeyWaits(Call& call, StopKeyLooks& looks) {
-  looks.Looked();
-  return CheckAbortKey(call);
-}
-
 // Shows the next page; false when the caller stopped it with an abort key.
 // The stop key is looked for after the first line, after each line that
 // completes StopKeyLooks::kEvery bytes since the last look, and after the
@@ -196,10 +190,10 @@ bool ShowPage(Viewing& v) {
     line += kLineEnd;  // the line and its end in one text, without a copy
     SendText(call.io, line);
     looks.Sent(line.size());
-    if (looks.Left() == 0 && StopKeyWaits(call, looks)) return false;
+    if (looks.Left() == 0 && LookForStopKey(call, looks)) return false;
   }
   // The page's last lines, too, are followed by a look.
-  if (looks.SentSinceLook() && StopKeyWaits(call, looks)) return false;
+  if (looks.SentSinceLook() && LookForStopKey(call, looks)) return false;
   if (v.lines.AtEnd()) {
     SendText(call.io, LineEndText() + call.colours[1] + call.prompts[18] + LineEndText());
     v.atEnd = true;
