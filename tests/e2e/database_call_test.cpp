@@ -209,5 +209,41 @@ TEST_F(DatabaseCallTest, OpenByNameHelpAndReadLastWithoutAnItem) {
   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Reading D:\\ITEMS\\ITEM45.TXT"));
 }
 
+// An ASCII caller over a socket: the area list of a file as a Linux editor
+// writes it (UTF-8, LF, colour codes every few bytes, lines long enough for
+// several of the list's steps) reaches the caller without a code, each line
+// with LF CR; and a stop key typed with the number of an item leaves its
+// first page after the first line, back at the list.
+TEST_F(DatabaseCallTest, AsciiAreaListAndAStopKeyTypedAheadOfAPage) {
+  std::string areas;
+  std::string shown;
+  for (int n = 1; n <= 300; ++n) {
+    const std::string number = std::to_string(n);
+    areas += "\x1b[1;33mK\xC3\xA4se " + number + "\x1b[0m \x1b[0;37m" + std::string(40, '.') +
+             "\x1b[0m\n";
+    shown += "K\x84se " + number + " " + std::string(40, '.') + "\n\r";
+  }
+  dir_.WriteFile("AREAS_A.TXT", areas);
+  DoorProcess door = Start(LineKind::kTelnetSocket, {"-P3", "-NX", "-ASC"});
+  ASSERT_TRUE(Converse(door, Side::kCaller,
+                       {{"Choice? ", "K\r"},
+                        {"Keywords? ", "common\r"},
+                        {" 44 found. List? ", "\r"},
+                        {" 20. Title 20\n\r", ""},
+                        {"List? ", "7\r\x18"},  // ^X: an ESC would wait for the rest of a sequence
+                        {"item 7 line 1\n\r", ""},
+                        {"List? ", "Q\r"},
+                        {"Keywords? ", "\r"},
+                        {"Choice? ", "G\r"},
+                        {"Log off? ", "Y\r"}}));
+  ASSERT_EQ(Exited(0), door.WaitExit(kBound)) << door.Describe();
+  const std::string& sent = door.CallerBytes();
+  EXPECT_NE(std::string::npos, sent.find("\f" + shown + "\n\r\n\r")) << "the area list";
+  const size_t page = sent.find("item 7 line 1\n\r");
+  ASSERT_NE(std::string::npos, page);
+  EXPECT_EQ(std::string::npos, sent.find("item 7 line 2", page));
+  EXPECT_EQ(std::string::npos, sent.find("Page? ", page));
+}
+
 }  // namespace
 }  // namespace nelk
